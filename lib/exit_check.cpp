@@ -1,0 +1,32 @@
+// The exit-time check that everything written to stdout was delivered.
+#include <errno.h>
+#include <stdio.h>
+#include <stdio_ext.h>
+#include <unistd.h>
+
+#include "services.h"
+
+size_t
+pending_output_bytes(FILE *stream)
+{
+    return __fpending(stream);
+}
+
+// Output lost in an earlier flush leaves only the error indicator behind, so
+// nothing pending is no proof of delivery unless the indicator is clear.
+void
+check_stdout_at_exit()
+{
+    int had_error = ferror(stdout);
+    if (pending_output_bytes(stdout) == 0 && !had_error)
+        return;
+    errno = 0;
+    int close_failed = fclose(stdout) != 0;
+    int close_errno = close_failed ? errno : 0;
+    stdout_closed = 1;
+    if (!close_failed && !had_error)
+        return;
+    report_error(0, close_errno, "%s", "write error");
+    // We are inside exit already, and a second exit is undefined.
+    _exit(1);
+}

@@ -1,0 +1,40 @@
+// Starts the built verit as a process and captures what it did.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct run_options {
+    std::string argv0 = "verit";
+    // The whole environment of the child; LC_ALL=C unless a case says more.
+    std::vector<std::string> env = {"LC_ALL=C"};
+    int stdout_fd = -1;        // given descriptor as stdout; -1 captures it
+    bool close_stdout = false;
+    bool close_stderr = false;
+    bool close_stdin = false;  // stdin is /dev/null otherwise
+    uid_t uid = (uid_t)-1;     // run under this user and group when set
+    gid_t gid = (gid_t)-1;
+    std::string cwd;           // working directory of the child when set
+};
+
+struct run_result {
+    int status = -1;  // exit status, or -1 when a signal ended the child
+    int signal = 0;   // the signal that ended it, else 0
+    std::string out;
+    std::string err;
+};
+
+/// Path of the binary under test.
+const char *verit_path();
+
+run_result run(const std::vector<std::string> &args,
+               const run_options &options = {});
+
+/// The same, started under the name argv0 ("[" for the bracket form).
+run_result run_as(const std::string &argv0,
+                  const std::vector<std::string> &args);
+
+/// Printable form of an argument vector, for naming a failing row.
+std::string show_args(const std::vector<std::string> &args);
