@@ -1,5 +1,6 @@
 // Unary predicates: file kinds, mode bits, size, ownership, access checks,
 // string emptiness and the terminal check.
+#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,10 +8,13 @@
 #include "verit.h"
 #include "dosexec.h"
 
+// Only a byte value can name a letter: strchr would cut a wider value down
+// to its low byte and find a letter that was never passed.
 int
 is_unary_op_char(int c)
 {
-    return c != '\0' && strchr("abcdefgkLhprsStuwxOGnz", c) != nullptr;
+    return c > 0 && c <= UCHAR_MAX
+           && strchr("abcdefgkLhprsStuwxOGnz", c) != nullptr;
 }
 
 // "-t" takes an integer descriptor when anything follows it, else stdout.
