@@ -1,0 +1,164 @@
+// The exit-time output check: text that could not be delivered to stdout
+// turns into "write error" and status 1; a run that wrote nothing keeps its
+// own status and says nothing.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "pred_fixture.h"
+#include "run.h"
+
+namespace {
+
+struct outcome {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+};
+
+void
+check_outcomes(const std::vector<outcome> &cases, const run_options &base)
+{
+    for (const outcome &c : cases) {
+        SCOPED_TRACE(base.argv0 + " " + show_args(c.args));
+        run_result r = run(c.args, base);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The evaluator writes nothing on stdout, so where it points cannot matter.
+const std::vector<outcome> evaluations = {
+    {{}, 1, ""},
+    {{"x"}, 0, ""},
+    {{""}, 1, ""},
+    {{"x", "=", "y"}, 1, ""},
+    {{"-t"}, 1, ""},
+    {{"-e", "/"}, 0, ""},
+    {{"x", "y", "z"}, 1, "verit: y: binary operator expected\n"},
+    {{"--help", "x"}, 1, "verit: argument expected\n"},
+};
+
+TEST(ExitCheck, FullDevice)
+{
+    run_options o;
+    o.stdout_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(o.stdout_fd, 0) << "/dev/full: " << strerror(errno);
+    const std::string lost =
+        std::string(": write error: ") + strerror(ENOSPC) + "\n";
+    check_outcomes({
+        {{"--help"}, 1, "verit" + lost},
+        {{"--version"}, 1, "verit" + lost},
+        {{"--he"}, 1, "verit" + lost},
+        {{"--v"}, 1, "verit" + lost},
+    }, o);
+    check_outcomes(evaluations, o);
+
+    o.argv0 = "[";
+    check_outcomes({
+        {{"--help", "]"}, 1, "[" + lost},
+        {{"--version", "]"}, 1, "[" + lost},
+        {{"--version"}, 1, "[" + lost},
+        {{"x", "]"}, 0, ""},
+    }, o);
+    close(o.stdout_fd);
+}
+
+TEST(ExitCheck, StdoutClosed)
+{
+    run_options o;
+    o.close_stdout = true;
+    check_outcomes(evaluations, o);
+    const std::string lost =
+        std::string("verit: write error: ") + strerror(EBADF) + "\n";
+    check_outcomes({
+        {{"--help"}, 1, lost},
+        {{"--version"}, 1, lost},
+    }, o);
+}
+
+// Every line of the help text is a write that fails once the terminal's
+// other side is gone; whether the close then fails too is the C library's
+// affair, so the system's text is optional here.
+TEST(ExitCheck, TerminalWhoseOtherSideIsClosed)
+{
+    pred_fixture::pty_pair pty;
+    if (!pty.open_pair())
+        GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+    pty.close_master();
+
+    run_options o;
+    o.stdout_fd = pty.slave;
+    for (std::string option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        run_result r = run({option}, o);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        std::string head = "verit: write error";
+        ASSERT_GE(r.err.size(), head.size() + 1) << r.err;
+        EXPECT_EQ(r.err.substr(0, head.size()), head);
+        std::string rest = r.err.substr(head.size());
+        EXPECT_TRUE(rest == "\n"
+                    || (rest.size() > 3 && rest.substr(0, 2) == ": "
+                        && rest.find('\n') == rest.size() - 1))
+            << r.err;
+    }
+    check_outcomes({
+        {{"x"}, 0, ""},
+        {{""}, 1, ""},
+    }, o);
+}
+
+// Read what the terminal received until it has been quiet for a moment.
+std::string
+drain(int fd)
+{
+    std::string text;
+    char buf[4096];
+    pollfd p = {fd, POLLIN, 0};
+    while (poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, (size_t)n);
+    }
+    return text;
+}
+
+// The control case: on a live terminal the same text arrives whole and the
+// status stays 0.
+TEST(ExitCheck, LiveTerminalGetsTheText)
+{
+    pred_fixture::pty_pair pty;
+    if (!pty.open_pair())
+        GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+    termios raw;
+    ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
+    cfmakeraw(&raw);  // no newline translation
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &raw), 0);
+
+    run_options o;
+    o.stdout_fd = pty.slave;
+    run_result r = run({"--version"}, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::string shown = drain(pty.master);
+    EXPECT_EQ(shown.substr(0, 24), "verit (Pellmark) 2.0.11\n");
+    EXPECT_EQ(shown.back(), '\n');
+
+    r = run({"--help"}, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    shown = drain(pty.master);
+    EXPECT_EQ(shown.substr(0, 33), "Usage: verit EXPRESSION\n  or:  [ ");
+}
+
+} // namespace
