@@ -147,18 +147,17 @@ TEST(ExitCheck, LiveTerminalGetsTheText)
 
     run_options o;
     o.stdout_fd = pty.slave;
-    run_result r = run({"--version"}, o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    std::string shown = drain(pty.master);
-    EXPECT_EQ(shown.substr(0, 24), "verit (Pellmark) 2.0.11\n");
-    EXPECT_EQ(shown.back(), '\n');
-
-    r = run({"--help"}, o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    shown = drain(pty.master);
-    EXPECT_EQ(shown.substr(0, 33), "Usage: verit EXPRESSION\n  or:  [ ");
+    for (std::string option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        run_result to_file = run({option});
+        ASSERT_EQ(to_file.status, 0);
+        ASSERT_FALSE(to_file.out.empty());
+        run_result r = run({option}, o);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(drain(pty.master), to_file.out);
+    }
 }
 
 } // namespace
