@@ -1,6 +1,8 @@
 // The general grammar: precedence, negation runs, groups, the order of the
 // primary rules, evaluation without short-circuit, and argument vectors as
 // long as the system passes, which must never cost a signal.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "run.h"
@@ -310,6 +312,40 @@ TEST(LongVectors, ChainsAreLoops)
 {
     for (const long_case &c : long_chains())
         check_long("verit", c);
+}
+
+// Under the default stack even a recursive chain of the longest vector the
+// kernel passes may survive; a small stack shows whether chains cost stack.
+// 256 KiB of stack still admits 128 KiB of arguments: some 12,000 elements.
+TEST(LongVectors, ChainsNeedNoStack)
+{
+    std::vector<std::string> last_x = chain(6001, "-o", "");
+    last_x.back() = "x";
+    std::vector<std::string> last_bad = chain(6001, "-a", "");
+    last_bad.back() = "-q";
+    const long_case cases[] = {
+        {"-a chain of 12,001, all empty", chain(6001, "-a", ""), 1, ""},
+        {"-a chain of 12,001, all true", chain(6001, "-a", "x"), 0, ""},
+        {"-o chain of 12,001, only the last true", last_x, 0, ""},
+        {"-a chain of 12,001 ending in a bad predicate", last_bad, 1,
+         "-q: unary operator expected\n"},
+    };
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < small.rlim_cur)
+        GTEST_SKIP() << "the stack cannot be limited to 256 KiB";
+    for (const long_case &c : cases) {
+        // Only the child is meant to run under the small limit.
+        ASSERT_EQ(setrlimit(RLIMIT_STACK, &small), 0);
+        run_result r = run_as("verit", c.args);
+        ASSERT_EQ(setrlimit(RLIMIT_STACK, &saved), 0);
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "verit: " + c.err);
+    }
 }
 
 TEST(LongVectors, NegationRunsAreLoops)
