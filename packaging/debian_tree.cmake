@@ -45,6 +45,25 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "strip failed on ${CPACK_VERIT_BINDIR}/verit")
 endif()
 
+# CPack's own dpkg-shlibdeps step loses every file listed after a name that
+# holds "[" (a CMake list keeps bracketed text together), so the binary is
+# handed to dpkg-shlibdeps here instead.
+if(CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
+    set(work "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
+    file(MAKE_DIRECTORY "${work}/debian")
+    file(TOUCH "${work}/debian/control")
+    execute_process(COMMAND dpkg-shlibdeps -O
+        "${root}/${CPACK_VERIT_BINDIR}/verit"
+        WORKING_DIRECTORY "${work}" RESULT_VARIABLE rc
+        OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REMOVE_RECURSE "${work}")
+    if(NOT rc EQUAL 0 OR NOT found MATCHES "^shlibs:Depends=(.+)$")
+        message(FATAL_ERROR "dpkg-shlibdeps found no dependencies: ${found}")
+    endif()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+endif()
+
 # Named one by one: a "[" in a list element would swallow the separators.
 compress("${root}/${CPACK_VERIT_MANDIR}/man1/verit.1")
 compress("${root}/${CPACK_VERIT_MANDIR}/man1/[.1")
