@@ -1,0 +1,69 @@
+# Run by cpack on each staged tree: gives the tree of the .deb what Debian
+# asks of a package (pages and changelog compressed with gzip -9n, the
+# copyright file, the lintian overrides, no .comment in the binary).
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+    return()
+endif()
+
+set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+set(root "${stage}${CPACK_PACKAGING_INSTALL_PREFIX}")
+set(docdir "${root}/${CPACK_VERIT_DOCDIR}")
+set(src "${CPACK_VERIT_PACKAGING_DIR}")
+set(file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(dir_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+find_program(GZIP gzip REQUIRED)
+function(compress path)
+    execute_process(COMMAND "${GZIP}" -9nf "${path}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "gzip failed on ${path}")
+    endif()
+endfunction()
+
+# The changelog's newest entry must be the version being packaged.
+file(STRINGS "${src}/changelog" top LIMIT_COUNT 1)
+if(NOT top MATCHES "^verit \\(${CPACK_PACKAGE_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog has no entry for "
+        "${CPACK_PACKAGE_VERSION} at its top: ${top}")
+endif()
+
+file(MAKE_DIRECTORY "${docdir}" "${root}/share/lintian/overrides")
+file(CHMOD "${docdir}" "${root}/share/lintian" "${root}/share/lintian/overrides"
+    PERMISSIONS ${dir_mode})
+file(COPY "${src}/copyright" "${src}/changelog" DESTINATION "${docdir}"
+    FILE_PERMISSIONS ${file_mode})
+compress("${docdir}/changelog")
+file(COPY_FILE "${src}/lintian-overrides"
+    "${root}/share/lintian/overrides/verit")
+file(CHMOD "${root}/share/lintian/overrides/verit" PERMISSIONS ${file_mode})
+
+# Debian's strip leaves out the compiler's notes in .comment as well.
+execute_process(COMMAND "${CPACK_VERIT_STRIP}" --remove-section=.comment
+    "${root}/${CPACK_VERIT_BINDIR}/verit" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "strip failed on ${CPACK_VERIT_BINDIR}/verit")
+endif()
+
+# CPack's own dpkg-shlibdeps step loses every file listed after a name that
+# holds "[" (a CMake list keeps bracketed text together), so the binary is
+# handed to dpkg-shlibdeps here instead.
+if(CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
+    set(work "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
+    file(MAKE_DIRECTORY "${work}/debian")
+    file(TOUCH "${work}/debian/control")
+    execute_process(COMMAND dpkg-shlibdeps -O
+        "${root}/${CPACK_VERIT_BINDIR}/verit"
+        WORKING_DIRECTORY "${work}" RESULT_VARIABLE rc
+        OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REMOVE_RECURSE "${work}")
+    if(NOT rc EQUAL 0 OR NOT found MATCHES "^shlibs:Depends=(.+)$")
+        message(FATAL_ERROR "dpkg-shlibdeps found no dependencies: ${found}")
+    endif()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+endif()
+
+# Named one by one: a "[" in a list element would swallow the separators.
+compress("${root}/${CPACK_VERIT_MANDIR}/man1/verit.1")
+compress("${root}/${CPACK_VERIT_MANDIR}/man1/[.1")

@@ -1,0 +1,227 @@
+// The .deb as users get it: unpacked into a scratch root with dpkg-deb, its
+// two names work and Debian's files are where they belong.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <ftw.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run.h"
+
+#ifndef VERIT_PACKAGE_DIR
+#error "VERIT_PACKAGE_DIR must name the folder cpack writes packages to"
+#endif
+#ifndef VERIT_PACKAGE_VERSION
+#error "VERIT_PACKAGE_VERSION must give the version being packaged"
+#endif
+
+extern char **environ;
+
+namespace {
+
+bool
+on_path(const char *program)
+{
+    const char *path = getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// The newest verit_VERSION_ARCH.deb in the package folder, or "".
+std::string
+find_deb()
+{
+    std::string prefix = std::string("verit_") + VERIT_PACKAGE_VERSION + "_";
+    std::string best;
+    time_t best_time = 0;
+    DIR *dir = opendir(VERIT_PACKAGE_DIR);
+    if (dir == nullptr)
+        return best;
+    while (struct dirent *e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 4
+            || name.compare(name.size() - 4, 4, ".deb") != 0)
+            continue;
+        std::string path = std::string(VERIT_PACKAGE_DIR) + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && st.st_mtime >= best_time) {
+            best = path;
+            best_time = st.st_mtime;
+        }
+    }
+    closedir(dir);
+    return best;
+}
+
+int
+spawn_and_wait(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
+        != 0)
+        return -1;
+    int ws;
+    while (waitpid(pid, &ws, 0) < 0)
+        ;
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
+int
+remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+// Points run() at another binary for as long as it lives.
+struct binary_under_test {
+    explicit binary_under_test(const std::string &path)
+    {
+        const char *old = getenv("VERIT_TEST_BIN");
+        had_old = old != nullptr;
+        if (had_old)
+            old_value = old;
+        setenv("VERIT_TEST_BIN", path.c_str(), 1);
+    }
+    ~binary_under_test()
+    {
+        if (had_old)
+            setenv("VERIT_TEST_BIN", old_value.c_str(), 1);
+        else
+            unsetenv("VERIT_TEST_BIN");
+    }
+    bool had_old;
+    std::string old_value;
+};
+
+class Package : public testing::Test {
+  protected:
+    void
+    SetUp() override
+    {
+        // CI asks for the package; a plain test run does without one.
+        bool required = getenv("VERIT_PACKAGE_REQUIRED") != nullptr;
+        std::string deb = find_deb();
+        struct stat deb_st, bin_st;
+        std::string why;
+        if (deb.empty())
+            why = std::string("no verit_") + VERIT_PACKAGE_VERSION
+                  + "_*.deb in " VERIT_PACKAGE_DIR
+                    "; build it with: cmake --workflow --preset package";
+        else if (stat(deb.c_str(), &deb_st) == 0
+                 && stat(verit_path(), &bin_st) == 0
+                 && deb_st.st_mtime < bin_st.st_mtime)
+            why = deb + " is older than " + verit_path()
+                  + "; package again with: cmake --workflow --preset package";
+        else if (!on_path("dpkg-deb"))
+            why = "dpkg-deb is not installed, so the .deb cannot be unpacked";
+        if (!why.empty()) {
+            if (required)
+                FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+
+        char tmpl[] = "/tmp/verit-package-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        ASSERT_EQ(spawn_and_wait({"dpkg-deb", "-x", deb, root}), 0)
+            << "dpkg-deb -x " << deb;
+    }
+
+    void
+    TearDown() override
+    {
+        if (!root.empty())
+            nftw(root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
+    std::string root;
+};
+
+struct name_case {
+    std::string installed;  // below /usr/bin
+    std::string argv0;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+};
+
+TEST_F(Package, BothInstalledNamesWork)
+{
+    const name_case cases[] = {
+        {"verit", "verit", {"-f", "/etc/passwd", "-a", "!", "-d", "/etc/passwd"},
+         0, ""},
+        {"verit", "verit", {"-d", "/etc/passwd"}, 1, ""},
+        // The shell passes exactly "[" when it finds the link on PATH.
+        {"[", "[", {"3", "-lt", "5", "]"}, 0, ""},
+        {"[", "[", {"5", "-lt", "3", "]"}, 1, ""},
+        {"[", "[", {"3", "-lt", "5"}, 1, "[: missing `]'\n"},
+        // Started by its full path, the link is the ordinary form.
+        {"[", "/usr/bin/[", {"x", "]"}, 1, "/usr/bin/[: argument expected\n"},
+    };
+    for (const name_case &c : cases) {
+        SCOPED_TRACE(c.installed + " as " + c.argv0 + " " + show_args(c.args));
+        binary_under_test bin(root + "/usr/bin/" + c.installed);
+        run_options o;
+        o.argv0 = c.argv0;
+        run_result r = run(c.args, o);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+
+    binary_under_test bin(root + "/usr/bin/verit");
+    run_result v = run({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.substr(0, v.out.find('\n') + 1),
+              std::string("verit (Pellmark) ") + VERIT_PACKAGE_VERSION + "\n");
+}
+
+TEST_F(Package, HasDebianLayout)
+{
+    char target[64] = {};
+    ASSERT_GT(readlink((root + "/usr/bin/[").c_str(), target,
+                       sizeof target - 1),
+              0);
+    EXPECT_STREQ(target, "verit");  // relative, so the tree can move
+
+    struct file_case {
+        const char *path;
+        mode_t mode;
+    };
+    const file_case files[] = {
+        {"usr/bin/verit", 0755},
+        {"usr/share/man/man1/verit.1.gz", 0644},
+        {"usr/share/man/man1/[.1.gz", 0644},
+        {"usr/share/doc/verit/README.md", 0644},
+        {"usr/share/doc/verit/copyright", 0644},
+        {"usr/share/doc/verit/changelog.gz", 0644},
+        {"usr/share/lintian/overrides/verit", 0644},
+    };
+    for (const file_case &f : files) {
+        SCOPED_TRACE(f.path);
+        struct stat st;
+        ASSERT_EQ(lstat((root + "/" + f.path).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, f.mode);
+    }
+}
+
+}  // namespace
