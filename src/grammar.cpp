@@ -5,56 +5,51 @@
 
 #include "verit.h"
 
-// How many groups may be open at once. Each open group costs a few small
-// stack frames, so this stays far inside any stack left beside the largest
-// argument vector.
+// How many groups may be open at once.
 static constexpr int max_open_groups = 1000;
+
+// What an open group keeps of the expression around it: the parity of the
+// "!" run before its "(" and the disjunction and conjunction folded so far.
+// Groups live here rather than on the call stack, so that neither the
+// nesting nor the length of a chain depends on the stack a caller left us.
+struct open_group {
+    int parity;
+    int or_value;
+    int and_value;
+};
+static open_group groups[max_open_groups];
 static int open_groups;
 
 static int
-at_word(int pos, const char *word)
+at_word(const char *word)
 {
-    return pos < arg_limit && strcmp(arg_list[pos], word) == 0;
+    return arg_pos < arg_limit && strcmp(arg_list[arg_pos], word) == 0;
 }
 
+// Consumes a run of "!" at the cursor and returns 1 for an odd run; a
+// primary must follow it.
 static int
-eval_primary()
+skip_negations()
 {
-    int p = arg_pos;
-    if (p >= arg_limit)
-        report_missing_argument();
-    const char *a = arg_list[p];
-
-    // A run of "!" negates the one primary after it, once per "!".
-    if (strcmp(a, "!") == 0) {
-        int parity = 0;
-        do {
-            if (++arg_pos >= arg_limit)
-                report_missing_argument();
-            parity ^= 1;
-        } while (strcmp(arg_list[arg_pos], "!") == 0);
-        return eval_primary() ^ parity;
-    }
-
-    if (strcmp(a, "(") == 0) {
-        if (open_groups >= max_open_groups)
-            report_syntax_error("expression nested too deeply\n", nullptr);
+    int parity = 0;
+    while (strcmp(arg_list[arg_pos], "!") == 0) {
         if (++arg_pos >= arg_limit)
             report_missing_argument();
-        ++open_groups;
-        int value = eval_expression();
-        // The element at arg_limit may be looked at here: it is the null
-        // that ends the vector, or the closing "]".
-        const char *close = arg_list[arg_pos];
-        if (close == nullptr)
-            report_syntax_error("')' expected\n", nullptr);
-        if (strcmp(close, ")") != 0)
-            report_syntax_error("')' expected, found %s\n", close);
-        ++arg_pos;
-        --open_groups;
-        return value;
+        parity ^= 1;
     }
+    return parity;
+}
 
+// A primary that is not a group: a binary form, a unary predicate or a
+// string, which is true when it is not empty.
+static int
+eval_simple_primary()
+{
+    int p = arg_pos;
+    const char *a = arg_list[p];
+
+    // One element of look-ahead finds a binary form before a predicate, so
+    // "-n = -n" compares two strings.
     if (p + 3 <= arg_limit && is_binary_op(arg_list[p + 1]))
         return eval_binary();
     if (p + 4 <= arg_limit && strcmp(a, "-l") == 0
@@ -67,42 +62,61 @@ eval_primary()
         report_syntax_error("%s: unary operator expected\n", a);
     }
 
-    // Any other element is a string, true when it is not empty.
     arg_pos = p + 1;
     return a[0] != '\0';
 }
 
-// A chain of "-a" is folded in a loop rather than by recursion, so that its
-// length is bounded by nothing but the argument vector; both sides are
-// always evaluated.
-static int
-eval_and()
-{
-    int value = eval_primary();
-    while (at_word(arg_pos, "-a")) {
-        ++arg_pos;
-        int right = eval_primary();
-        value &= right;
-    }
-    return value;
-}
-
-static int
-eval_or()
-{
-    int value = eval_and();
-    while (at_word(arg_pos, "-o")) {
-        ++arg_pos;
-        int right = eval_and();
-        value |= right;
-    }
-    return value;
-}
-
+// Each pass of the outer loop starts a primary; a "(" opens a group and
+// starts the expression inside it. The inner loop folds a primary's value
+// into the conjunction and the disjunction, and closes every group that
+// ends there. Both sides of "-a" and "-o" are always evaluated.
 int
 eval_expression()
 {
-    if (arg_pos >= arg_limit)
-        report_missing_argument();
-    return eval_or();
+    int outer = open_groups;
+    int or_value = 0;
+    int and_value = 1;
+    for (;;) {
+        if (arg_pos >= arg_limit)
+            report_missing_argument();
+        int parity = skip_negations();
+        if (strcmp(arg_list[arg_pos], "(") == 0) {
+            if (open_groups >= max_open_groups)
+                report_syntax_error("expression nested too deeply\n",
+                                    nullptr);
+            if (++arg_pos >= arg_limit)
+                report_missing_argument();
+            groups[open_groups++] = {parity, or_value, and_value};
+            or_value = 0;
+            and_value = 1;
+            continue;
+        }
+
+        int value = eval_simple_primary() ^ parity;
+        for (;;) {
+            and_value &= value;
+            if (at_word("-a"))
+                break;
+            or_value |= and_value;
+            and_value = 1;
+            if (at_word("-o"))
+                break;
+            if (open_groups == outer)
+                return or_value;
+
+            // The element at arg_limit may be looked at here: it is the
+            // null that ends the vector, or the closing "]".
+            const char *close = arg_list[arg_pos];
+            if (close == nullptr)
+                report_syntax_error("')' expected\n", nullptr);
+            if (strcmp(close, ")") != 0)
+                report_syntax_error("')' expected, found %s\n", close);
+            ++arg_pos;
+            const open_group &g = groups[--open_groups];
+            value = or_value ^ g.parity;
+            or_value = g.or_value;
+            and_value = g.and_value;
+        }
+        ++arg_pos;  // past the "-a" or "-o"
+    }
 }
