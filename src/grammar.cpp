@@ -8,16 +8,13 @@
 // How many groups may be open at once.
 static constexpr int max_open_groups = 1000;
 
-// What an open group keeps of the expression around it: the parity of the
-// "!" run before its "(" and the disjunction and conjunction folded so far.
-// Groups live here rather than on the call stack, so that neither the
-// nesting nor the length of a chain depends on the stack a caller left us.
-struct open_group {
-    int parity;
-    int or_value;
-    int and_value;
-};
-static open_group groups[max_open_groups];
+// What an open group keeps of the expression around it, one bit each: the
+// parity of the "!" run before its "(" and the disjunction and conjunction
+// folded so far. Groups live here rather than on the call stack, so that
+// neither the nesting nor the length of a chain depends on the stack a
+// caller left us.
+enum : unsigned char { saved_parity = 1, saved_or = 2, saved_and = 4 };
+static unsigned char groups[max_open_groups];
 static int open_groups;
 
 static int
@@ -86,7 +83,9 @@ eval_expression()
                                     nullptr);
             if (++arg_pos >= arg_limit)
                 report_missing_argument();
-            groups[open_groups++] = {parity, or_value, and_value};
+            groups[open_groups++] = (unsigned char)(
+                (parity ? saved_parity : 0) | (or_value ? saved_or : 0)
+                | (and_value ? saved_and : 0));
             or_value = 0;
             and_value = 1;
             continue;
@@ -112,10 +111,10 @@ eval_expression()
             if (strcmp(close, ")") != 0)
                 report_syntax_error("')' expected, found %s\n", close);
             ++arg_pos;
-            const open_group &g = groups[--open_groups];
-            value = or_value ^ g.parity;
-            or_value = g.or_value;
-            and_value = g.and_value;
+            unsigned char saved = groups[--open_groups];
+            value = or_value ^ ((saved & saved_parity) != 0);
+            or_value = (saved & saved_or) != 0;
+            and_value = (saved & saved_and) != 0;
         }
         ++arg_pos;  // past the "-a" or "-o"
     }
