@@ -73,10 +73,12 @@ run(const std::vector<std::string> &args, const run_options &o)
         throw std::runtime_error("cannot make capture files");
 
     pid_t pid;
-    if (o.uid != (uid_t)-1 || !o.cwd.empty()) {
+    if (o.uid != (uid_t)-1 || !o.cwd.empty() || o.ignore_sigpipe) {
         pid = fork();
         if (pid == 0) {
             child_setup(o, fileno(out), fileno(err), null_fd);
+            if (o.ignore_sigpipe)
+                signal(SIGPIPE, SIG_IGN);
             if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
                 _exit(125);
             if (o.uid != (uid_t)-1
