@@ -450,6 +450,37 @@ TEST(Sizes, VectorCloseToArgMax)
     expect_answer(run(ored), 1, "integer expression expected after -eq\n");
 }
 
+// A small stack limit, set by whoever started verit, holds fewer groups:
+// those beyond what fits are refused with the nesting diagnostic, never
+// by a fault.
+TEST(Sizes, DeepNestingUnderSmallStackLimits)
+{
+    std::vector<std::string> deep(1000, "(");
+    deep.push_back("x");
+    deep.insert(deep.end(), 1000, ")");
+    std::vector<std::string> negated;
+    for (int i = 0; i < 1000; ++i) {
+        negated.push_back("!");
+        negated.push_back("(");
+    }
+    negated.push_back("x");
+    negated.insert(negated.end(), 1000, ")");
+    for (size_t kib : {8, 16, 32, 64, 128, 256, 512}) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB of stack");
+        run_options o;
+        o.stack_limit = kib * 1024;
+        for (const auto *args : {&deep, &negated}) {
+            run_result r = run(*args, o);
+            expect_sane(r);
+            if (r.status != 0) {
+                EXPECT_EQ(r.err, "verit: expression nested too deeply\n");
+            }
+        }
+        // Shallow groups fit any stack.
+        expect_answer(run({"(", "(", "x", ")", ")"}, o), 0, "");
+    }
+}
+
 // ---- Standard streams ----
 
 std::string

@@ -18,6 +18,7 @@ struct run_options {
     gid_t gid = (gid_t)-1;
     std::string cwd;           // working directory of the child when set
     bool ignore_sigpipe = false;  // start the child with SIGPIPE ignored
+    size_t stack_limit = 0;       // the child's soft stack limit when set
 };
 
 struct run_result {

@@ -26,7 +26,6 @@ export AFL_NO_UI=1
 export AFL_SKIP_CPUFREQ=1
 export AFL_NO_AFFINITY=1
 export AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
-export AFL_SKIP_CRASHES=1
 export AFL_QUIET=1
 # A sanitizer report must end the child by a signal for the fuzzer to see
 # it; these are the settings AFL++ wants when they are given.
