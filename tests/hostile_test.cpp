@@ -452,7 +452,9 @@ TEST(Sizes, VectorCloseToArgMax)
 
 // A small stack limit, set by whoever started verit, holds fewer groups:
 // those beyond what fits are refused with the nesting diagnostic, never
-// by a fault.
+// by a fault. A limit too small for the vector itself (the kernel passes
+// 128 KiB of arguments whatever the limit) leaves no program a chance, so
+// a flat vector of the same size decides which limits count.
 TEST(Sizes, DeepNestingUnderSmallStackLimits)
 {
     std::vector<std::string> deep(1000, "(");
@@ -465,10 +467,16 @@ TEST(Sizes, DeepNestingUnderSmallStackLimits)
     }
     negated.push_back("x");
     negated.insert(negated.end(), 1000, ")");
-    for (size_t kib : {8, 16, 32, 64, 128, 256, 512}) {
+    std::vector<std::string> flat;
+    fill_with_chain(flat, vector_cost(negated, run_options()), 0);
+    int limits_tried = 0;
+    for (size_t kib : {8, 16, 32, 48, 64, 96, 128, 192, 256, 512}) {
         SCOPED_TRACE(std::to_string(kib) + " KiB of stack");
         run_options o;
         o.stack_limit = kib * 1024;
+        if (run(flat, o).signal != 0)
+            continue;
+        ++limits_tried;
         for (const auto *args : {&deep, &negated}) {
             run_result r = run(*args, o);
             expect_sane(r);
@@ -476,9 +484,9 @@ TEST(Sizes, DeepNestingUnderSmallStackLimits)
                 EXPECT_EQ(r.err, "verit: expression nested too deeply\n");
             }
         }
-        // Shallow groups fit any stack.
         expect_answer(run({"(", "(", "x", ")", ")"}, o), 0, "");
     }
+    EXPECT_GE(limits_tried, 5);
 }
 
 // ---- Standard streams ----
