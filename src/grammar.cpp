@@ -1,7 +1,11 @@
 // The general grammar: "-o" over "-a" over primaries ("!" runs, groups,
 // binary forms, unary predicates, strings), parsed and evaluated in one
 // left-to-right pass with every operand evaluated.
+#include <limits.h>
+#include <stdint.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "verit.h"
 
@@ -9,7 +13,51 @@
 // stack frames, so this stays far inside any stack left beside the largest
 // argument vector.
 static constexpr int max_open_groups = 1000;
+// The frames of one open group take about 100 bytes, up to twice that in
+// a sanitizer build; counting 256 for each, groups may fill half the stack
+// that the limit leaves beside what is in use.
+static constexpr uintptr_t group_stack_bytes = 256;
 static int open_groups;
+static int group_limit = -1;  // known once the first group opens
+
+static uintptr_t
+string_end(const char *s)
+{
+    return (uintptr_t)(s + strlen(s) + 1);
+}
+
+// How much stack is in use: from its top, where the kernel put the
+// argument and environment strings with the program's path above them,
+// down to here. 0 when the strings are not above us.
+static uintptr_t
+stack_in_use()
+{
+    const char *last = arg_list[arg_limit] ? arg_list[arg_limit]
+                                           : arg_list[arg_limit - 1];
+    uintptr_t top = string_end(last);
+    for (char **e = environ; e && *e; ++e)
+        if (string_end(*e) > top)
+            top = string_end(*e);
+    top += PATH_MAX + sizeof(void *);
+    uintptr_t here = (uintptr_t)&last;
+    return top > here ? top - here : 0;
+}
+
+// The default 8 MiB stack holds max_open_groups many times over; a limit
+// set lower by whoever started us may hold fewer, or none.
+static int
+groups_that_fit()
+{
+    struct rlimit stack;
+    if (getrlimit(RLIMIT_STACK, &stack) != 0
+        || stack.rlim_cur == RLIM_INFINITY)
+        return max_open_groups;
+    uintptr_t used = stack_in_use();
+    if (stack.rlim_cur <= used)
+        return 0;
+    uintptr_t fit = (uintptr_t)(stack.rlim_cur - used) / 2 / group_stack_bytes;
+    return fit < (uintptr_t)max_open_groups ? (int)fit : max_open_groups;
+}
 
 static int
 at_word(int pos, const char *word)
@@ -37,7 +85,9 @@ eval_primary()
     }
 
     if (strcmp(a, "(") == 0) {
-        if (open_groups >= max_open_groups)
+        if (group_limit < 0)
+            group_limit = groups_that_fit();
+        if (open_groups >= group_limit)
             report_syntax_error("expression nested too deeply\n", nullptr);
         if (++arg_pos >= arg_limit)
             report_missing_argument();
