@@ -39,7 +39,8 @@ stack_in_use()
         if (string_end(*e) > top)
             top = string_end(*e);
     top += PATH_MAX + sizeof(void *);
-    uintptr_t here = (uintptr_t)&last;
+    // The frame, not a local, which a sanitizer may keep off the stack.
+    uintptr_t here = (uintptr_t)__builtin_frame_address(0);
     return top > here ? top - here : 0;
 }
 
