@@ -94,6 +94,14 @@ struct scratch_dir {
 };
 
 run_options
+as_bracket()
+{
+    run_options o;
+    o.argv0 = "[";
+    return o;
+}
+
+run_options
 in_dir(const std::string &dir)
 {
     run_options o;
@@ -108,11 +116,7 @@ TEST(EveryByte, LoneOperandIsANonEmptyString)
     for (int b = 1; b <= 0xff; ++b) {
         SCOPED_TRACE(b);
         expect_answer(run({byte_text(b)}), 0, "");
-        run_result r = run({byte_text(b), "]"}, [] {
-            run_options o;
-            o.argv0 = "[";
-            return o;
-        }());
+        run_result r = run({byte_text(b), "]"}, as_bracket());
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out + r.err, "");
@@ -419,9 +423,7 @@ TEST(Sizes, VectorCloseToArgMax)
     fill_with_chain(deep, limit, slack, std::vector<std::string>(1000, ")"));
     expect_answer(run(deep), 0, "");
     deep.push_back("]");
-    run_options bracket;
-    bracket.argv0 = "[";
-    run_result r = run(deep, bracket);
+    run_result r = run(deep, as_bracket());
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
@@ -452,9 +454,10 @@ TEST(Sizes, VectorCloseToArgMax)
 
 // A small stack limit, set by whoever started verit, holds fewer groups:
 // those beyond what fits are refused with the nesting diagnostic, never
-// by a fault. A limit too small for the vector itself (the kernel passes
-// 128 KiB of arguments whatever the limit) leaves no program a chance, so
-// a flat vector of the same size decides which limits count.
+// by a fault. Only limits of at least four times the vector are judged:
+// that is what the kernel keeps for a program beside its arguments at the
+// usual sizes, while under 512 KiB it passes 128 KiB of arguments anyway
+// and leaves no program a safe start.
 TEST(Sizes, DeepNestingUnderSmallStackLimits)
 {
     std::vector<std::string> deep(1000, "(");
@@ -467,17 +470,15 @@ TEST(Sizes, DeepNestingUnderSmallStackLimits)
     }
     negated.push_back("x");
     negated.insert(negated.end(), 1000, ")");
-    std::vector<std::string> flat;
-    fill_with_chain(flat, vector_cost(negated, run_options()), 0);
-    int limits_tried = 0;
-    for (size_t kib : {8, 16, 32, 48, 64, 96, 128, 192, 256, 512}) {
+    int judged = 0;
+    for (size_t kib : {64, 96, 128, 160, 192, 256, 384, 512}) {
         SCOPED_TRACE(std::to_string(kib) + " KiB of stack");
         run_options o;
         o.stack_limit = kib * 1024;
-        if (run(flat, o).signal != 0)
-            continue;
-        ++limits_tried;
         for (const auto *args : {&deep, &negated}) {
+            if (4 * vector_cost(*args, o) > o.stack_limit)
+                continue;
+            ++judged;
             run_result r = run(*args, o);
             expect_sane(r);
             if (r.status != 0) {
@@ -486,7 +487,7 @@ TEST(Sizes, DeepNestingUnderSmallStackLimits)
         }
         expect_answer(run({"(", "(", "x", ")", ")"}, o), 0, "");
     }
-    EXPECT_GE(limits_tried, 5);
+    EXPECT_GE(judged, 8);
 }
 
 // ---- Standard streams ----
