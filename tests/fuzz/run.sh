@@ -31,8 +31,16 @@ export AFL_QUIET=1
 # it; these are the settings AFL++ wants when they are given.
 export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:symbolize=0
-# Fuzzed file names are looked up relative to a scratch directory.
+# Fuzzed file names are looked up relative to a scratch directory, which
+# holds one file of each kind the seeds name, "run.exe" for the lookup
+# behind -x among them.
 cd "$out"
+: >file
+printf x >run.exe
+chmod +x run.exe
+mkdir dir
+ln -s file link
+mkfifo fifo
 
 # FUZZ_JOBS instances share the campaign: one main, the rest secondaries.
 jobs=${FUZZ_JOBS:-1}
