@@ -363,7 +363,8 @@ TEST(Sizes, LargestSingleArgument)
         {{"x", big, "z"}, 1, big + ": binary operator expected\n"},
     };
     for (const name_case &c : cases) {
-        SCOPED_TRACE(c.args[0].substr(0, 8) + "... " + std::to_string(c.args.size()));
+        SCOPED_TRACE(c.args[0].substr(0, 8) + "... of "
+                     + std::to_string(c.args.size()));
         expect_answer(run(c.args), c.status, c.err);
     }
 }
@@ -570,7 +571,8 @@ TEST(Streams, StdoutOnDevFull)
     expect_answer(run({"x", "y", "z"}, o), 1, "y: binary operator expected\n");
     for (const char *opt : {"--help", "--version", "--h", "--v"}) {
         SCOPED_TRACE(opt);
-        expect_answer(run({opt}, o), 1, "write error: No space left on device\n");
+        expect_answer(run({opt}, o), 1,
+                      "write error: No space left on device\n");
     }
     close(o.stdout_fd);
 }
