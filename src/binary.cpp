@@ -172,7 +172,11 @@ eval_binary()
     switch (op->kind) {
     case op_kind::string_eq:
     case op_kind::string_ne: {
+        // left and right may point into these after the ifs below, so
+        // they cannot move into them.
+        // cppcheck-suppress variableScope
         char left_buf[16];
+        // cppcheck-suppress variableScope
         char right_buf[16];
         if (left_is_length)
             left = length_text(left, left_buf);

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,10 +74,18 @@ run(const std::vector<std::string> &args, const run_options &o)
         throw std::runtime_error("cannot make capture files");
 
     pid_t pid;
-    if (o.uid != (uid_t)-1 || !o.cwd.empty()) {
+    if (o.uid != (uid_t)-1 || !o.cwd.empty() || o.ignore_sigpipe
+        || o.stack_limit) {
         pid = fork();
         if (pid == 0) {
             child_setup(o, fileno(out), fileno(err), null_fd);
+            if (o.ignore_sigpipe)
+                signal(SIGPIPE, SIG_IGN);
+            struct rlimit stack;
+            if (o.stack_limit && getrlimit(RLIMIT_STACK, &stack) == 0) {
+                stack.rlim_cur = o.stack_limit;
+                setrlimit(RLIMIT_STACK, &stack);
+            }
             if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
                 _exit(125);
             if (o.uid != (uid_t)-1

@@ -17,6 +17,8 @@ struct run_options {
     uid_t uid = (uid_t)-1;     // run under this user and group when set
     gid_t gid = (gid_t)-1;
     std::string cwd;           // working directory of the child when set
+    bool ignore_sigpipe = false;  // start the child with SIGPIPE ignored
+    size_t stack_limit = 0;       // the child's soft stack limit when set
 };
 
 struct run_result {
