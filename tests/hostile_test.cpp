@@ -453,9 +453,8 @@ TEST(Sizes, VectorCloseToArgMax)
     expect_answer(run(ored), 1, "integer expression expected after -eq\n");
 }
 
-// A small stack limit, set by whoever started verit, holds fewer groups:
-// those beyond what fits are refused with the nesting diagnostic, never
-// by a fault. Only limits of at least four times the vector are judged:
+// Open groups cost no stack, so a small stack limit, set by whoever started
+// verit, still evaluates all 1000 of them. Only limits of at least four times the vector are judged:
 // that is what the kernel keeps for a program beside its arguments at the
 // usual sizes, while under 512 KiB it passes 128 KiB of arguments anyway
 // and leaves no program a safe start.
@@ -482,9 +481,8 @@ TEST(Sizes, DeepNestingUnderSmallStackLimits)
             ++judged;
             run_result r = run(*args, o);
             expect_sane(r);
-            if (r.status != 0) {
-                EXPECT_EQ(r.err, "verit: expression nested too deeply\n");
-            }
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
         }
         expect_answer(run({"(", "(", "x", ")", ")"}, o), 0, "");
     }
