@@ -17,11 +17,6 @@
 #include <string>
 #include <vector>
 
-// Every program is started with the driver's own environment, which the
-// bench script fixes so that the C library's locale lookup does the same
-// work on every machine.
-extern char **environ;
-
 struct settings {
     const char *verit = nullptr;
     const char *floor = nullptr;
@@ -59,6 +54,8 @@ time_one_run(const char *path, char *const *argv, int want)
 {
     double start = now_us();
     pid_t pid;
+    // The driver's own environment, which the bench script fixes: the C
+    // library's locale lookup reads it, and its cost grows with it.
     int rc = posix_spawn(&pid, path, nullptr, nullptr, argv, environ);
     if (rc != 0)
         fail(path, strerror(rc));
@@ -95,7 +92,7 @@ static void
 interleave(std::vector<contender> &cs, int warmup, int runs)
 {
     for (int i = 0; i < warmup; ++i)
-        for (contender &c : cs)
+        for (const contender &c : cs)
             time_one_run(c.path, c.argv, 0);
     for (contender &c : cs)
         c.times.clear();
@@ -110,10 +107,11 @@ interleave(std::vector<contender> &cs, int warmup, int runs)
 static std::vector<char *>
 to_argv(const std::vector<std::string> &args)
 {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv(args.size() + 1, nullptr);
+    std::transform(args.begin(), args.end(), argv.begin(),
+                   [](const std::string &a) {
+                       return const_cast<char *>(a.c_str());
+                   });
     return argv;
 }
 
@@ -220,7 +218,7 @@ callgrind_run(const char *path, const std::vector<std::string> &args,
 static void
 count_instructions(const settings &s)
 {
-    const int runs = 21;
+    const size_t runs = 21;
     int counter = s.callgrind ? -1 : open_instruction_counter();
     const char *how = "the instructions:u counter, median of 21 runs";
     if (counter < 0)
@@ -242,7 +240,8 @@ count_instructions(const settings &s)
                 continue;
             }
             std::vector<double> v;
-            for (int i = 0; i < runs; ++i)
+            v.reserve(runs);
+            for (size_t i = 0; i < runs; ++i)
                 v.push_back(counted_run(paths[p], argv.data()));
             n[p] = median(v);
         }
@@ -322,9 +321,9 @@ bench_chains(const settings &s)
                                      {s.verit, argv[1].data(), {}},
                                      {s.floor, argv[1].data(), {}}};
         interleave(cs, warmup, runs);
-        for (int k = 0; k < 2; ++k) {
-            const contender &v = cs[(size_t)(2 * k)];
-            const contender &f = cs[(size_t)(2 * k + 1)];
+        for (size_t k = 0; k < 2; ++k) {
+            const contender &v = cs[2 * k];
+            const contender &f = cs[2 * k + 1];
             // Runs of one round are neighbours in time: their difference
             // keeps little of the machine's drift.
             std::vector<double> diff;
@@ -391,15 +390,18 @@ parse_args(int argc, char **argv)
         }
         if (i + 1 >= argc)
             usage();
-        int value = atoi(argv[++i]);
+        char *end;
+        long value = strtol(argv[++i], &end, 10);
+        if (*end != '\0' || value < 0 || value > 1000000)
+            usage();
         if (o == "--runs")
-            s.runs = value;
+            s.runs = (int)value;
         else if (o == "--warmup")
-            s.warmup = value;
+            s.warmup = (int)value;
         else if (o == "--chain-runs")
-            s.chain_runs = value;
+            s.chain_runs = (int)value;
         else if (o == "--cpu")
-            s.cpu = value;
+            s.cpu = (int)value;
         else
             usage();
     }
