@@ -24,7 +24,7 @@ struct settings {
     const char *file = nullptr;
     int runs = 2000;
     int warmup = 200;
-    int chain_runs = 400;
+    int chain_runs = 800;
     int cpu = -1;
     bool typical = true;
     bool chains = true;
@@ -312,7 +312,7 @@ bench_chains(const settings &s)
     double own[2][2] = {};
     for (int g = 0; g < 2; ++g) {
         int runs = g == 0 ? s.runs : s.chain_runs;
-        int warmup = g == 0 ? s.warmup : std::max(1, s.chain_runs / 20);
+        int warmup = g == 0 ? s.warmup : std::min(s.warmup, 10);
         std::vector<std::string> args[2] = {chain(groups[g][0]),
                                             chain(groups[g][1])};
         std::vector<char *> argv[2] = {to_argv(args[0]), to_argv(args[1])};
