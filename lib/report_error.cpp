@@ -9,12 +9,13 @@
 const char *invoked_as;
 int stdout_closed;
 
+// stderr is unbuffered; a buffer of its own keeps a diagnostic in one write,
+// so lines from processes sharing the stream do not interleave. The buffer
+// is the caller's, on its stack: a static one would put the C library's
+// start-up data on a page of its own, at a cost to every run.
 void
-buffer_stderr_line()
+buffer_stderr_line(char (&line)[stderr_line_size])
 {
-    // stderr is unbuffered; a buffer of its own keeps a diagnostic in one
-    // write, so lines from processes sharing the stream do not interleave.
-    static char line[4096];
     setvbuf(stderr, line, _IOFBF, sizeof line);
 }
 
@@ -23,7 +24,8 @@ report_error(int status, int errnum, const char *format, ...)
 {
     if (!stdout_closed)
         fflush(stdout);
-    buffer_stderr_line();
+    char line[stderr_line_size];
+    buffer_stderr_line(line);
     fprintf(stderr, "%s: ", invoked_as ? invoked_as : "");
     va_list args;
     va_start(args, format);
@@ -35,4 +37,6 @@ report_error(int status, int errnum, const char *format, ...)
     fflush(stderr);
     if (status != 0)
         exit(status);
+    // The buffer goes out of scope here.
+    setvbuf(stderr, nullptr, _IONBF, 0);
 }

@@ -21,8 +21,11 @@ void print_version(FILE *stream, const char *command_name,
 /// One diagnostic line "NAME: MESSAGE[: STRERROR]"; exits unless status is 0.
 __attribute__((format(printf, 3, 4)))
 void report_error(int status, int errnum, const char *format, ...);
-/// Give stderr a buffer so that a diagnostic line leaves in one write.
-void buffer_stderr_line();
+/// The size of the buffer a diagnostic line is gathered in.
+constexpr size_t stderr_line_size = 4096;
+/// Give stderr LINE as its buffer so that a diagnostic line leaves in one
+/// write; the caller exits, or unbuffers stderr, before LINE goes away.
+void buffer_stderr_line(char (&line)[stderr_line_size]);
 
 /// Exit handler: turn output to stdout that was lost into "write error".
 void check_stdout_at_exit();

@@ -15,7 +15,8 @@ int arg_pos;
 void
 report_syntax_error(const char *format, const char *arg)
 {
-    buffer_stderr_line();
+    char line[stderr_line_size];
+    buffer_stderr_line(line);
     const char *name = arg_list[0];
     fputs(name ? name : "", stderr);
     fputs(": ", stderr);
