@@ -9,39 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "run.h"
+#include "cases.h"
 
 namespace {
-
-struct cli_case {
-    std::vector<std::string> args;
-    int status;
-    std::string err;  // without the "NAME: " prefix
-};
-
-void
-check(const std::string &argv0, const cli_case &c,
-      const run_options &base = {})
-{
-    SCOPED_TRACE(argv0 + " " + show_args(c.args));
-    run_options o = base;
-    o.argv0 = argv0;
-    run_result r = run(c.args, o);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, c.err.empty() ? "" : argv0 + ": " + c.err);
-    EXPECT_EQ(r.out, "");
-}
-
-// The same row in the bracket form, closed by "]".
-void
-check_both_names(const cli_case &c)
-{
-    check("verit", c);
-    cli_case bracketed = c;
-    bracketed.args.push_back("]");
-    check("[", bracketed);
-}
 
 const cli_case string_comparisons[] = {
     {{"a", "=", "a"}, 0, ""},

@@ -6,26 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "run.h"
+#include "cases.h"
 
 namespace {
-
-struct cli_case {
-    std::vector<std::string> args;
-    int status;
-    std::string err;  // without the "verit: " prefix
-};
-
-void
-check(const std::string &argv0, const cli_case &c)
-{
-    SCOPED_TRACE(argv0 + " " + show_args(c.args));
-    run_result r = run_as(argv0, c.args);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, c.err.empty() ? "" : argv0 + ": " + c.err);
-    EXPECT_EQ(r.out, "");
-}
 
 const cli_case count_rules[] = {
     {{}, 1, ""},

@@ -5,42 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "run.h"
+#include "cases.h"
 
 namespace {
-
-struct cli_case {
-    std::vector<std::string> args;
-    int status;
-    std::string err;  // without the "NAME: " prefix
-};
-
-void
-check(const std::string &argv0, const cli_case &c, const std::string &label)
-{
-    SCOPED_TRACE(argv0 + " " + label);
-    run_result r = run_as(argv0, c.args);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, c.err.empty() ? "" : argv0 + ": " + c.err);
-    EXPECT_EQ(r.out, "");
-}
-
-void
-check(const std::string &argv0, const cli_case &c)
-{
-    check(argv0, c, show_args(c.args));
-}
-
-// Rows that mean the same under both names; the bracket form gets a "]".
-void
-check_both_names(const cli_case &c)
-{
-    check("verit", c);
-    cli_case bracketed = c;
-    bracketed.args.push_back("]");
-    check("[", bracketed);
-}
 
 const cli_case precedence[] = {
     // "-a" binds tighter than "-o": x OR ("" AND "").
@@ -304,7 +271,7 @@ deep_groups()
 void
 check_long(const std::string &argv0, const long_case &c)
 {
-    check(argv0, {c.args, c.status, c.err},
+    check(argv0, {c.args, c.status, c.err}, {},
           c.label + " (" + std::to_string(c.args.size()) + " elements)");
 }
 
