@@ -173,18 +173,6 @@ read_file(const char *path)
     return text.str();
 }
 
-bool
-on_path(const char *program)
-{
-    const char *path = getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
 TEST(ManPage, ListsEveryOperatorOfTheHelpText)
 {
     run_result help = run({"--help"});

@@ -28,18 +28,6 @@ extern char **environ;
 
 namespace {
 
-bool
-on_path(const char *program)
-{
-    const char *path = getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
 // The newest verit_VERSION_ARCH.deb in the package folder, or "".
 std::string
 find_deb()

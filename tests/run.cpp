@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #ifndef VERIT_BIN
@@ -168,4 +169,16 @@ show_args(const std::vector<std::string> &args)
         s += '"';
     }
     return s + "]";
+}
+
+bool
+on_path(const char *program)
+{
+    const char *path = getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
 }

@@ -40,3 +40,6 @@ run_result run_as(const std::string &argv0,
 
 /// Printable form of an argument vector, for naming a failing row.
 std::string show_args(const std::vector<std::string> &args);
+
+/// Whether an executable of that name is on the test's own PATH.
+bool on_path(const char *program);
