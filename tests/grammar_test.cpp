@@ -297,22 +297,10 @@ TEST(LongVectors, ChainsNeedNoStack)
         {"-a chain of 12,001 ending in a bad predicate", last_bad, 1,
          "-q: unary operator expected\n"},
     };
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_STACK, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 256 * 1024;
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < small.rlim_cur)
-        GTEST_SKIP() << "the stack cannot be limited to 256 KiB";
-    for (const long_case &c : cases) {
-        // Only the child is meant to run under the small limit.
-        ASSERT_EQ(setrlimit(RLIMIT_STACK, &small), 0);
-        run_result r = run_as("verit", c.args);
-        ASSERT_EQ(setrlimit(RLIMIT_STACK, &saved), 0);
-        SCOPED_TRACE(c.label);
-        EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err.empty() ? "" : "verit: " + c.err);
-    }
+    run_options small;
+    small.stack_limit = 256 * 1024;
+    for (const long_case &c : cases)
+        check("verit", {c.args, c.status, c.err}, small, c.label);
 }
 
 TEST(LongVectors, NegationRunsAreLoops)
