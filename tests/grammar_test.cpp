@@ -1,8 +1,6 @@
 // The general grammar: precedence, negation runs, groups, the order of the
 // primary rules, evaluation without short-circuit, and argument vectors as
 // long as the system passes, which must never cost a signal.
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include "cases.h"
