@@ -1,14 +1,18 @@
 // The spawn helper of the process tests.
 #include "run.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -23,6 +27,143 @@ verit_path()
 {
     const char *env = getenv("VERIT_TEST_BIN");
     return env && *env ? env : VERIT_BIN;
+}
+
+const std::vector<std::string> &
+launcher_words()
+{
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> w;
+        const char *env = getenv("VERIT_TEST_LAUNCHER");
+        std::istringstream in(env ? env : "");
+        std::string word;
+        while (in >> word)
+            w.push_back(word);
+        return w;
+    }();
+    return words;
+}
+
+bool
+under_launcher()
+{
+    return !launcher_words().empty();
+}
+
+double
+run_time_limit()
+{
+    const char *env = getenv("VERIT_TEST_TIMEOUT");
+    double limit = env && *env ? strtod(env, nullptr) : 0;
+    return limit > 0 ? limit : 10;
+}
+
+// The launcher's first word as a path: the test's own PATH finds a bare
+// name, since the child's environment may have none.
+static std::string
+resolve_program(const std::string &name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char *path = getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+            return dir + "/" + name;
+    return name;
+}
+
+static std::string
+substitute(std::string word, const std::string &name)
+{
+    for (const auto &[key, value] :
+         {std::pair<std::string, std::string>{"{name}", name},
+          {"{bin}", verit_path()}}) {
+        for (size_t at = word.find(key); at != std::string::npos;
+             at = word.find(key, at + value.size()))
+            word.replace(at, key.size(), value);
+    }
+    return word;
+}
+
+// The program to start and its whole argument vector: the binary itself,
+// or the launcher followed by what it needs to start the binary.
+static std::vector<std::string>
+command_line(const std::string &argv0, const std::vector<std::string> &args,
+             std::string *program)
+{
+    std::vector<std::string> words;
+    if (under_launcher()) {
+        bool has_bin = false;
+        for (const std::string &w : launcher_words()) {
+            has_bin = has_bin || w.find("{bin}") != std::string::npos;
+            words.push_back(substitute(w, argv0));
+        }
+        if (!has_bin)
+            words.push_back(verit_path());
+        *program = resolve_program(words[0]);
+    } else {
+        words.push_back(argv0);
+        *program = verit_path();
+    }
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
+// A short form of a vector for a failure message: long vectors are cut.
+static std::string
+show_vector(const std::string &argv0, const std::vector<std::string> &args)
+{
+    constexpr size_t shown = 12;
+    if (args.size() <= shown)
+        return argv0 + " " + show_args(args);
+    std::vector<std::string> head(args.begin(), args.begin() + shown);
+    return argv0 + " " + show_args(head) + " and "
+           + std::to_string(args.size() - shown) + " more";
+}
+
+// Waits for the child for at most the run time limit; then kills it.
+// Returns false when it had to be killed.
+static bool
+wait_bounded(pid_t pid, int *ws)
+{
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    double limit = run_time_limit();
+    int pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
+    long nap_ns = 20000;
+    for (;;) {
+        pid_t got = waitpid(pid, ws, WNOHANG);
+        if (got == pid)
+            break;
+        if (got < 0 && errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        double left = limit - (double)(now.tv_sec - start.tv_sec)
+                      - (double)(now.tv_nsec - start.tv_nsec) / 1e9;
+        if (left <= 0) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, ws, 0) < 0 && errno == EINTR)
+                ;
+            if (pidfd >= 0)
+                close(pidfd);
+            return false;
+        }
+        if (pidfd >= 0) {
+            struct pollfd pfd = {pidfd, POLLIN, 0};
+            poll(&pfd, 1, (int)(left * 1000) + 1);
+        } else {
+            // No pidfd: poll the child with naps that grow to 10 ms.
+            struct timespec nap = {0, nap_ns};
+            nanosleep(&nap, nullptr);
+            nap_ns = nap_ns * 2 > 10000000 ? 10000000 : nap_ns * 2;
+        }
+    }
+    if (pidfd >= 0)
+        close(pidfd);
+    return true;
 }
 
 static std::string
@@ -58,10 +199,11 @@ child_setup(const run_options &o, int out_fd, int err_fd, int null_fd)
 run_result
 run(const std::vector<std::string> &args, const run_options &o)
 {
+    std::string program;
+    std::vector<std::string> words = command_line(o.argv0, args, &program);
     std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(o.argv0.c_str()));
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
+    for (std::string &w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     std::vector<char *> envp;
     for (const std::string &e : o.env)
@@ -93,7 +235,7 @@ run(const std::vector<std::string> &args, const run_options &o)
                 && (setgroups(0, nullptr) != 0 || setgid(o.gid) != 0
                     || setuid(o.uid) != 0))
                 _exit(126);
-            execve(verit_path(), argv.data(), envp.data());
+            execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
     } else {
@@ -119,7 +261,7 @@ run(const std::vector<std::string> &args, const run_options &o)
         sigfillset(&all);
         posix_spawnattr_setsigdefault(&attr, &all);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-        int rc = posix_spawn(&pid, verit_path(), &fa, &attr, argv.data(),
+        int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(),
                              envp.data());
         posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&fa);
@@ -129,9 +271,17 @@ run(const std::vector<std::string> &args, const run_options &o)
     close(null_fd);
 
     run_result r;
-    int ws;
-    while (waitpid(pid, &ws, 0) < 0)
-        ;
+    int ws = 0;
+    if (!wait_bounded(pid, &ws)) {
+        // The rest of the test would only wait as long again: end it here,
+        // naming the run.
+        fclose(out);
+        fclose(err);
+        throw std::runtime_error("killed after "
+                                 + std::to_string((int)run_time_limit())
+                                 + " s without an end: "
+                                 + show_vector(o.argv0, args));
+    }
     if (WIFEXITED(ws))
         r.status = WEXITSTATUS(ws);
     else if (WIFSIGNALED(ws))

@@ -31,6 +31,18 @@ struct run_result {
 /// Path of the binary under test.
 const char *verit_path();
 
+/// The words that start the binary when it cannot run here by itself (an
+/// emulator, say), from VERIT_TEST_LAUNCHER; empty when it runs directly.
+/// In them "{name}" stands for the name it is started under and "{bin}" for
+/// its path; without "{bin}" the path follows the last word.
+const std::vector<std::string> &launcher_words();
+/// Whether runs go through a launcher, for cases that need the real process.
+bool under_launcher();
+
+/// Seconds a run may take: 10, or VERIT_TEST_TIMEOUT. A run still going then
+/// is killed, and run() throws, which fails the test with the vector named.
+double run_time_limit();
+
 run_result run(const std::vector<std::string> &args,
                const run_options &options = {});
 
