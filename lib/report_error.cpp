@@ -1,4 +1,5 @@
 // The general error reporter and the name it prefixes to every line.
+#include <locale.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +20,18 @@ buffer_stderr_line(char (&line)[stderr_line_size])
     setvbuf(stderr, line, _IOFBF, sizeof line);
 }
 
+// The locale decides only the language of the system's error texts, so it
+// is chosen from the environment just before the first of them, and a run
+// that reports none never pays for reading it.
+static void
+choose_message_locale()
+{
+    static int chosen;
+    if (!chosen)
+        setlocale(LC_ALL, "");
+    chosen = 1;
+}
+
 void
 report_error(int status, int errnum, const char *format, ...)
 {
@@ -31,8 +44,10 @@ report_error(int status, int errnum, const char *format, ...)
     va_start(args, format);
     vfprintf(stderr, format, args);
     va_end(args);
-    if (errnum != 0)
+    if (errnum != 0) {
+        choose_message_locale();
         fprintf(stderr, ": %s", strerror(errnum));
+    }
     fputs("\n", stderr);
     fflush(stderr);
     if (status != 0)

@@ -1,6 +1,5 @@
 // verit: evaluate the conditional expression given as the arguments and
 // answer through the exit status.
-#include <locale.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -23,7 +22,6 @@ int
 main(int argc, char **argv)
 {
     invoked_as = argv[0];
-    setlocale(LC_ALL, "");
     atexit(check_stdout_at_exit);
     arg_list = argv;
 
