@@ -1,5 +1,7 @@
 // The start-up benchmark's timing driver: runs verit and the baselines
-// interleaved in one loop of posix_spawn and waitpid and prints medians.
+// interleaved in one loop of posix_spawn and waitpid, in each of the
+// environments people run it in, and prints medians, page faults and
+// system calls per run.
 #include <errno.h>
 #include <linux/perf_event.h>
 #include <sched.h>
@@ -25,6 +27,7 @@ struct settings {
     int runs = 2000;
     int warmup = 200;
     int chain_runs = 800;
+    int counted_runs = 200;
     int cpu = -1;
     bool typical = true;
     bool chains = true;
@@ -38,6 +41,152 @@ fail(const char *what, const char *detail)
     exit(2);
 }
 
+static std::string
+base_name(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// ---- Environments ----
+
+struct environment {
+    std::string name;
+    std::vector<std::string> vars;
+};
+
+// The colours of a listing, as a login shell's start-up files usually set
+// them: the longest variable of a typical environment.
+static std::string
+listing_colours()
+{
+    std::string s = "rs=0:di=01;34:ln=01;36:mh=00:pi=40;33:so=01;35:do=01;35:"
+                    "bd=40;33;01:cd=40;33;01:or=40;31;01:mi=00:su=37;41:"
+                    "sg=30;43:ca=00:tw=30;42:ow=34;42:st=37;44:ex=01;32";
+    const char *archives[] = {"tar", "tgz", "arc", "arj", "taz", "lha",
+                              "lz4", "lzh", "lzma", "tlz", "txz", "tzo",
+                              "t7z", "zip", "z", "dz", "gz", "lrz", "lz",
+                              "lzo", "xz", "zst", "tzst", "bz2", "bz", "tbz",
+                              "tbz2", "tz", "deb", "rpm", "jar", "war",
+                              "ear", "sar", "rar", "alz", "ace", "zoo",
+                              "cpio", "7z", "rz", "cab", "wim", "swm",
+                              "dwm", "esd"};
+    const char *media[] = {"avif", "jpg", "jpeg", "mjpg", "mjpeg", "gif",
+                           "bmp", "pbm", "pgm", "ppm", "tga", "xbm", "xpm",
+                           "tif", "tiff", "png", "svg", "svgz", "mng",
+                           "pcx", "mov", "mpg", "mpeg", "m2v", "mkv",
+                           "webm", "webp", "ogm", "mp4", "m4v", "mp4v",
+                           "vob", "qt", "nuv", "wmv", "asf", "rm", "rmvb",
+                           "flc", "avi", "fli", "flv", "gl", "dl", "xcf",
+                           "xwd", "yuv", "cgm", "emf", "ogv", "ogx"};
+    const char *audio[] = {"aac", "au", "flac", "m4a", "mid", "midi", "mka",
+                           "mp3", "mpc", "ogg", "ra", "wav", "oga", "opus",
+                           "spx", "xspf"};
+    for (const char *e : archives)
+        s += std::string(":*.") + e + "=01;31";
+    for (const char *e : media)
+        s += std::string(":*.") + e + "=01;35";
+    for (const char *e : audio)
+        s += std::string(":*.") + e + "=00;36";
+    return s + ":";
+}
+
+// What a shell started by a login on a terminal over the network passes to
+// the programs it runs: about forty variables, three kilobytes.
+static std::vector<std::string>
+login_environment()
+{
+    std::vector<std::string> v = {
+        "SHELL=/bin/bash",
+        "TERM=xterm-256color",
+        "USER=user",
+        "LOGNAME=user",
+        "HOME=/home/user",
+        "PATH=/home/user/.local/bin:/usr/local/bin:/usr/bin:/bin:"
+        "/usr/local/games:/usr/games",
+        "LANG=en_US.UTF-8",
+        "LANGUAGE=en_US:en",
+        "LC_ADDRESS=de_DE.UTF-8",
+        "LC_IDENTIFICATION=de_DE.UTF-8",
+        "LC_MEASUREMENT=de_DE.UTF-8",
+        "LC_MONETARY=de_DE.UTF-8",
+        "LC_NAME=de_DE.UTF-8",
+        "LC_NUMERIC=de_DE.UTF-8",
+        "LC_PAPER=de_DE.UTF-8",
+        "LC_TELEPHONE=de_DE.UTF-8",
+        "LC_TIME=de_DE.UTF-8",
+        "PWD=/home/user/src/project",
+        "OLDPWD=/home/user/src",
+        "SHLVL=1",
+        "HOSTNAME=workstation",
+        "MAIL=/var/mail/user",
+        "EDITOR=vim",
+        "VISUAL=vim",
+        "PAGER=less",
+        "LESS=-R",
+        "LESSOPEN=| /usr/bin/lesspipe %s",
+        "LESSCLOSE=/usr/bin/lesspipe %s %s",
+        "HISTCONTROL=ignoreboth",
+        "MOTD_SHOWN=pam",
+        "XDG_RUNTIME_DIR=/run/user/1000",
+        "XDG_SESSION_ID=3",
+        "XDG_SESSION_TYPE=tty",
+        "XDG_SESSION_CLASS=user",
+        "XDG_DATA_DIRS=/usr/local/share:/usr/share:/var/lib/flatpak/exports/share",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
+        "SSH_AUTH_SOCK=/tmp/ssh-Xk3vQ9pLm2/agent.2817",
+        "SSH_CLIENT=192.0.2.10 52814 22",
+        "SSH_CONNECTION=192.0.2.10 52814 192.0.2.20 22",
+        "SSH_TTY=/dev/pts/0",
+        "LS_COLORS=" + listing_colours(),
+        "_=/usr/bin/verit",
+    };
+    return v;
+}
+
+static std::vector<environment>
+environments()
+{
+    return {
+        {"empty", {}},
+        {"C.UTF-8", {"LANG=C.UTF-8"}},
+        {"en_US.UTF-8", {"LANG=en_US.UTF-8"}},
+        {"de_DE.UTF-8", {"LC_ALL=de_DE.UTF-8"}},
+        {"login", login_environment()},
+    };
+}
+
+static size_t
+environment_bytes(const environment &env)
+{
+    size_t n = 0;
+    for (const std::string &v : env.vars)
+        n += v.size() + 1;
+    return n;
+}
+
+// A vector of C strings that ends in a null, pointing into ITEMS.
+static std::vector<char *>
+to_vector(const std::vector<std::string> &items)
+{
+    std::vector<char *> v(items.size() + 1, nullptr);
+    std::transform(items.begin(), items.end(), v.begin(),
+                   [](const std::string &a) {
+                       return const_cast<char *>(a.c_str());
+                   });
+    return v;
+}
+
+// ---- Runs ----
+
+// What one started program is given: its path, argument vector and
+// environment, the last two ending in a null.
+struct start {
+    const char *path;
+    char *const *argv;
+    char *const *envp;
+};
+
 static double
 now_us()
 {
@@ -46,30 +195,34 @@ now_us()
     return (double)ts.tv_sec * 1e6 + (double)ts.tv_nsec / 1e3;
 }
 
-// One start of PATH with ARGV: microseconds from the spawn call to the
-// reaped exit. Any exit status but WANT means the run measured something
+// Waits for PID; any exit status but 0 means the run measured something
 // else: a diagnostic path, or a program that did not start.
-static double
-time_one_run(const char *path, char *const *argv, int want)
+static void
+reap(pid_t pid, const start &s, struct rusage *usage)
 {
-    double start = now_us();
-    pid_t pid;
-    // The driver's own environment, which the bench script fixes: the C
-    // library's locale lookup reads it, and its cost grows with it.
-    int rc = posix_spawn(&pid, path, nullptr, nullptr, argv, environ);
-    if (rc != 0)
-        fail(path, strerror(rc));
     int status;
-    while (waitpid(pid, &status, 0) < 0)
+    while (wait4(pid, &status, 0, usage) < 0)
         if (errno != EINTR)
-            fail("waitpid", strerror(errno));
-    double elapsed = now_us() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != want) {
-        fprintf(stderr, "driver: %s %s ... ended with status %#x, not %d\n",
-                path, argv[1] ? argv[1] : "", (unsigned)status, want);
+            fail("wait4", strerror(errno));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "driver: %s %s ... ended with status %#x, not 0\n",
+                base_name(s.path).c_str(), s.argv[1] ? s.argv[1] : "",
+                (unsigned)status);
         exit(2);
     }
-    return elapsed;
+}
+
+// One start: microseconds from the spawn call to the reaped exit.
+static double
+time_one_run(const start &s)
+{
+    double begin = now_us();
+    pid_t pid;
+    int rc = posix_spawn(&pid, s.path, nullptr, nullptr, s.argv, s.envp);
+    if (rc != 0)
+        fail(s.path, strerror(rc));
+    reap(pid, s, nullptr);
+    return now_us() - begin;
 }
 
 static double
@@ -80,9 +233,17 @@ median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+static double
+mean(const std::vector<double> &v)
+{
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / (double)v.size();
+}
+
 struct contender {
-    const char *path;
-    char *const *argv;
+    start what;
     std::vector<double> times;
 };
 
@@ -93,27 +254,210 @@ interleave(std::vector<contender> &cs, int warmup, int runs)
 {
     for (int i = 0; i < warmup; ++i)
         for (const contender &c : cs)
-            time_one_run(c.path, c.argv, 0);
+            time_one_run(c.what);
     for (contender &c : cs)
         c.times.clear();
     size_t n = cs.size();
     for (int i = 0; i < runs; ++i)
         for (size_t k = 0; k < n; ++k) {
             contender &c = cs[((size_t)i + k) % n];
-            c.times.push_back(time_one_run(c.path, c.argv, 0));
+            c.times.push_back(time_one_run(c.what));
         }
 }
 
-static std::vector<char *>
-to_argv(const std::vector<std::string> &args)
+// ---- Counters ----
+
+// A counter that a child inherits and that counts from its exec on, so
+// that it counts the started program and nothing of the driver or of the
+// spawn. (Inherited once only: a counter per run.)
+static int
+open_counter(uint32_t type, uint64_t config, bool user_only)
 {
-    std::vector<char *> argv(args.size() + 1, nullptr);
-    std::transform(args.begin(), args.end(), argv.begin(),
-                   [](const std::string &a) {
-                       return const_cast<char *>(a.c_str());
-                   });
-    return argv;
+    struct perf_event_attr a;
+    memset(&a, 0, sizeof a);
+    a.size = sizeof a;
+    a.type = type;
+    a.config = config;
+    a.disabled = 1;
+    a.inherit = 1;
+    a.enable_on_exec = 1;
+    a.exclude_kernel = user_only;
+    a.exclude_hv = 1;
+    return (int)syscall(SYS_perf_event_open, &a, 0, -1, -1,
+                        PERF_FLAG_FD_CLOEXEC);
 }
+
+// The identifier of the tracepoint at every system call's entry, or -1.
+static long
+syscall_tracepoint()
+{
+    for (const char *dir : {"/sys/kernel/tracing", "/sys/kernel/debug/tracing"}) {
+        std::string path = std::string(dir) + "/events/raw_syscalls/sys_enter/id";
+        FILE *f = fopen(path.c_str(), "r");
+        if (!f)
+            continue;
+        long id = -1;
+        if (fscanf(f, "%ld", &id) != 1)
+            id = -1;
+        fclose(f);
+        return id;
+    }
+    return -1;
+}
+
+static double
+read_counter(int fd)
+{
+    unsigned long long n = 0;
+    if (read(fd, &n, sizeof n) != (ssize_t)sizeof n)
+        fail("counter", strerror(errno));
+    close(fd);
+    return (double)n;
+}
+
+// One start with a counter on it; the spawn's own work before the exec is
+// not counted.
+static double
+counted_run(const start &s, uint32_t type, uint64_t config, bool user_only)
+{
+    int fd = open_counter(type, config, user_only);
+    if (fd < 0)
+        return -1;
+    pid_t pid;
+    int rc = posix_spawn(&pid, s.path, nullptr, nullptr, s.argv, s.envp);
+    if (rc != 0)
+        fail(s.path, strerror(rc));
+    reap(pid, s, nullptr);
+    return read_counter(fd);
+}
+
+// What the counters can see here, asked once.
+struct counters {
+    bool faults = false;     // page faults, user and kernel mode, from exec
+    long calls_id = -1;      // the system-call tracepoint, when it counts
+    bool instructions = false;
+};
+
+static counters
+available_counters(bool callgrind)
+{
+    counters c;
+    int fd = open_counter(PERF_TYPE_SOFTWARE, PERF_COUNT_SW_PAGE_FAULTS,
+                          false);
+    c.faults = fd >= 0;
+    if (fd >= 0)
+        close(fd);
+    long id = syscall_tracepoint();
+    fd = id < 0 ? -1 : open_counter(PERF_TYPE_TRACEPOINT, (uint64_t)id,
+                                    false);
+    if (fd >= 0) {
+        c.calls_id = id;
+        close(fd);
+    }
+    fd = callgrind ? -1 : open_counter(PERF_TYPE_HARDWARE,
+                                       PERF_COUNT_HW_INSTRUCTIONS, true);
+    c.instructions = fd >= 0;
+    if (fd >= 0)
+        close(fd);
+    return c;
+}
+
+// Page faults of one run: the counter's, or else the kernel's account of
+// the child, which also holds the spawn's faults before the exec.
+static double
+faults_of_run(const start &s, const counters &c)
+{
+    if (c.faults)
+        return counted_run(s, PERF_TYPE_SOFTWARE, PERF_COUNT_SW_PAGE_FAULTS,
+                           false);
+    pid_t pid;
+    int rc = posix_spawn(&pid, s.path, nullptr, nullptr, s.argv, s.envp);
+    if (rc != 0)
+        fail(s.path, strerror(rc));
+    struct rusage usage;
+    reap(pid, s, &usage);
+    return (double)usage.ru_minflt;
+}
+
+// System calls of one run, the execve that started it included (the
+// counter starts inside it); -1 where no counter can see them.
+static double
+calls_of_run(const start &s, const counters &c)
+{
+    if (c.calls_id < 0)
+        return -1;
+    return counted_run(s, PERF_TYPE_TRACEPOINT, (uint64_t)c.calls_id, false)
+           + 1;
+}
+
+// Where no instruction counter is given to us (no performance counters in
+// the machine, or not for this user), callgrind counts instead. valgrind
+// finds the program to run by its path, or through PATH for the bracket
+// form, which must be started as "[": that count's environment gets PATH
+// set to verit's folder.
+static double
+callgrind_run(const start &s, const std::string &folder)
+{
+    bool by_name = strcmp(s.argv[0], "[") == 0;
+    std::vector<std::string> vg = {"valgrind", "--tool=callgrind",
+                                   "--callgrind-out-file=/dev/null",
+                                   by_name ? std::string(s.argv[0])
+                                           : std::string(s.path)};
+    for (char *const *a = s.argv + 1; *a; ++a)
+        vg.emplace_back(*a);
+    std::vector<std::string> env;
+    for (char *const *e = s.envp; *e; ++e)
+        if (!by_name || strncmp(*e, "PATH=", 5) != 0)
+            env.emplace_back(*e);
+    if (by_name)
+        env.push_back("PATH=" + folder);
+    std::vector<char *> argv = to_vector(vg);
+    std::vector<char *> envp = to_vector(env);
+    FILE *log = tmpfile();
+    if (!log)
+        fail("tmpfile", strerror(errno));
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fileno(log), 2);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, "valgrind", &fa, nullptr, argv.data(),
+                          envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0)
+        fail("valgrind", strerror(rc));
+    int status;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            fail("waitpid", strerror(errno));
+    rewind(log);
+    char line[512];
+    double count = -1;
+    while (fgets(line, sizeof line, log)) {
+        const char *c = strstr(line, "Collected : ");
+        if (c)
+            count = strtod(c + 12, nullptr);
+    }
+    fclose(log);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || count < 0)
+        fail("callgrind run failed", base_name(s.path).c_str());
+    return count;
+}
+
+// User-space instructions of one start: the median of 21 counted runs, or
+// one callgrind run.
+static double
+instructions_of(const start &s, const counters &c, const std::string &folder)
+{
+    if (!c.instructions)
+        return callgrind_run(s, folder);
+    std::vector<double> v;
+    for (int i = 0; i < 21; ++i)
+        v.push_back(counted_run(s, PERF_TYPE_HARDWARE,
+                                PERF_COUNT_HW_INSTRUCTIONS, true));
+    return median(v);
+}
+
+// ---- The typical expressions ----
 
 struct expression {
     const char *name;
@@ -136,152 +480,215 @@ typical_expressions(const settings &s)
     };
 }
 
-// User-space instructions of one run, on the counter that "perf stat -e
-// instructions:u" reads. A counter opened on the driver is inherited by the
-// child and enabled only when the child execs, so it counts the started
-// program and nothing of the driver or of the spawn; the reaped child's
-// count is added to it. (Inherited once only: a counter per run.)
-static int
-open_instruction_counter()
-{
-    struct perf_event_attr a;
-    memset(&a, 0, sizeof a);
-    a.size = sizeof a;
-    a.type = PERF_TYPE_HARDWARE;
-    a.config = PERF_COUNT_HW_INSTRUCTIONS;
-    a.disabled = 1;
-    a.inherit = 1;
-    a.enable_on_exec = 1;
-    a.exclude_kernel = 1;
-    a.exclude_hv = 1;
-    return (int)syscall(SYS_perf_event_open, &a, 0, -1, -1,
-                        PERF_FLAG_FD_CLOEXEC);
-}
+// The programs measured: verit, the floor and the start-up baseline.
+enum { verit_prog, floor_prog, baseline_prog, programs };
 
-static double
-counted_run(const char *path, char *const *argv)
-{
-    int counter = open_instruction_counter();
-    if (counter < 0)
-        fail("instruction counter", strerror(errno));
-    time_one_run(path, argv, 0);
-    unsigned long long n = 0;
-    if (read(counter, &n, sizeof n) != (ssize_t)sizeof n)
-        fail("instruction counter", strerror(errno));
-    close(counter);
-    return (double)n;
-}
+struct row {
+    double instructions[programs] = {};
+    double wall[programs] = {};
+    double faults[programs] = {};
+    double calls[programs] = {};
+};
 
-// Where the counter is refused (no performance counters in the machine, or
-// not for this user), callgrind counts instead. It names the program by its
-// path, except that verit's bracket form is found as "[" in PATH, so that
-// it keeps that name.
-static double
-callgrind_run(const char *path, const std::vector<std::string> &args,
-              bool by_name)
+static std::string
+folder_of(const char *path)
 {
-    std::vector<std::string> vg = {"valgrind", "--tool=callgrind",
-                                   "--callgrind-out-file=/dev/null"};
-    vg.push_back(by_name ? args[0] : std::string(path));
-    vg.insert(vg.end(), args.begin() + 1, args.end());
-    std::vector<char *> argv = to_argv(vg);
-    FILE *log = tmpfile();
-    if (!log)
-        fail("tmpfile", strerror(errno));
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fileno(log), 2);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, "valgrind", &fa, nullptr, argv.data(),
-                          environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        fail("valgrind", strerror(rc));
-    int status;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            fail("waitpid", strerror(errno));
-    rewind(log);
-    char line[512];
-    double count = -1;
-    while (fgets(line, sizeof line, log)) {
-        const char *c = strstr(line, "Collected : ");
-        if (c)
-            count = strtod(c + 12, nullptr);
-    }
-    fclose(log);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || count < 0)
-        fail("callgrind run failed", path);
-    return count;
+    std::string p = path;
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
 static void
-count_instructions(const settings &s)
+print_environments(const std::vector<environment> &envs)
 {
-    const size_t runs = 21;
-    int counter = s.callgrind ? -1 : open_instruction_counter();
-    const char *how = "the instructions:u counter, median of 21 runs";
-    if (counter < 0)
-        how = "callgrind, one run";
-    else
-        close(counter);
-    printf("User-space instructions per run (%s)\n\n", how);
-    printf("%-20s %8s %9s %8s %11s\n", "expression", "verit", "start-up",
-           "floor", "/start-up");
-    double worst = 0;
-    for (const expression &e : typical_expressions(s)) {
-        std::vector<char *> argv = to_argv(e.args);
-        double n[3];
-        const char *paths[3] = {s.verit, s.baseline, s.floor};
-        for (int p = 0; p < 3; ++p) {
-            if (counter < 0) {
-                n[p] = callgrind_run(paths[p], e.args,
-                                     p == 0 && e.args[0] == "[");
-                continue;
-            }
-            std::vector<double> v;
-            v.reserve(runs);
-            for (size_t i = 0; i < runs; ++i)
-                v.push_back(counted_run(paths[p], argv.data()));
-            n[p] = median(v);
+    printf("Environments: each program of a run is started with exactly "
+           "this environment\n\n");
+    for (const environment &e : envs) {
+        if (e.vars.size() <= 2) {
+            std::string list;
+            for (const std::string &v : e.vars)
+                list += " " + v;
+            printf("  %-12s %s\n", e.name.c_str(),
+                   list.empty() ? " no variables" : list.c_str());
+            continue;
         }
-        worst = std::max(worst, n[0] / n[1]);
-        printf("%-20s %8.0f %9.0f %8.0f %11.3f\n", e.name, n[0], n[1], n[2],
-               n[0] / n[1]);
+        std::string names;
+        for (const std::string &v : e.vars)
+            names += " " + v.substr(0, v.find('='));
+        printf("  %-12s %zu variables, %zu bytes:", e.name.c_str(),
+               e.vars.size(), environment_bytes(e));
+        // The names, wrapped under the first line's.
+        size_t from = 0;
+        while (from < names.size()) {
+            size_t end = std::min(names.size(), from + 63);
+            if (end < names.size())
+                end = names.rfind(' ', end);
+            printf("%s%s\n", from ? "              " : "",
+                   names.substr(from, end - from).c_str());
+            from = end;
+        }
     }
-    printf("%-20s %8s %9s %8s %11.3f   goal <= 1.2\n\n", "worst", "", "", "",
-           worst);
+    printf("\n");
+}
+
+// Measures every typical expression in one environment: instructions,
+// page faults and system calls in counted runs of their own, then the
+// wall time in one interleaved loop per expression.
+static std::vector<row>
+measure_environment(const settings &s, const environment &env,
+                    const counters &c)
+{
+    std::vector<char *> envp = to_vector(env.vars);
+    std::vector<row> rows;
+    const char *paths[programs] = {s.verit, s.floor, s.baseline};
+    for (const expression &e : typical_expressions(s)) {
+        std::vector<char *> argv = to_vector(e.args);
+        row r;
+        start st[programs];
+        for (int p = 0; p < programs; ++p)
+            st[p] = {paths[p], argv.data(), envp.data()};
+        for (int p = 0; p < programs; ++p) {
+            // The floor runs one instruction and the baseline's count
+            // does not depend on the vector: counted once.
+            if (p == verit_prog || (p == baseline_prog && rows.empty()))
+                r.instructions[p] =
+                    instructions_of(st[p], c, folder_of(s.verit));
+            std::vector<double> f;
+            for (int i = 0; i < s.counted_runs; ++i)
+                f.push_back(faults_of_run(st[p], c));
+            r.faults[p] = mean(f);
+            std::vector<double> calls;
+            for (int i = 0; i < 5; ++i)
+                calls.push_back(calls_of_run(st[p], c));
+            r.calls[p] = median(calls);
+        }
+        std::vector<contender> cs;
+        for (int p = 0; p < programs; ++p)
+            cs.push_back({st[p], {}});
+        interleave(cs, s.warmup, s.runs);
+        for (int p = 0; p < programs; ++p)
+            r.wall[p] = median(cs[(size_t)p].times);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+static void
+print_count(double n)
+{
+    if (n < 0)
+        printf(" %5s", "-");
+    else
+        printf(" %5.0f", n);
+}
+
+static void
+print_environment_table(const settings &s, const environment &env,
+                        const std::vector<row> &rows)
+{
+    printf("%s\n", env.name.c_str());
+    printf("%-20s %7s %7s %8s %7s %9s %6s %6s %5s %5s\n", "expression",
+           "verit", "floor", "start-up", "/floor", "/start-up", "faults",
+           "floor", "calls", "floor");
+    double worst_floor = 0;
+    double worst_base = 0;
+    std::vector<expression> es = typical_expressions(s);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const row &r = rows[i];
+        double vf = r.wall[verit_prog] / r.wall[floor_prog];
+        double vb = r.wall[verit_prog] / r.wall[baseline_prog];
+        worst_floor = std::max(worst_floor, vf);
+        worst_base = std::max(worst_base, vb);
+        printf("%-20s %7.1f %7.1f %8.1f %7.3f %9.3f %6.2f %6.2f",
+               es[i].name, r.wall[verit_prog], r.wall[floor_prog],
+               r.wall[baseline_prog], vf, vb, r.faults[verit_prog],
+               r.faults[floor_prog]);
+        print_count(r.calls[verit_prog]);
+        print_count(r.calls[floor_prog]);
+        printf("\n");
+    }
+    printf("%-20s %7s %7s %8s %7.3f %9.3f\n\n", "worst", "", "", "",
+           worst_floor, worst_base);
     fflush(stdout);
 }
 
 static void
 bench_typical(const settings &s)
 {
-    printf("Wall time per run, median of %d runs of each program after %d "
-           "warm-up runs,\ninterleaved; microseconds from spawn to reaped "
-           "exit\n\n", s.runs, s.warmup);
-    printf("%-20s %8s %8s %9s %8s %11s\n", "expression", "verit", "floor",
-           "start-up", "/floor", "/start-up");
-    double worst_floor = 0;
-    double worst_base = 0;
-    for (const expression &e : typical_expressions(s)) {
-        std::vector<char *> argv = to_argv(e.args);
-        std::vector<contender> cs = {{s.verit, argv.data(), {}},
-                                     {s.floor, argv.data(), {}},
-                                     {s.baseline, argv.data(), {}}};
-        interleave(cs, s.warmup, s.runs);
-        double v = median(cs[0].times);
-        double fl = median(cs[1].times);
-        double b = median(cs[2].times);
-        worst_floor = std::max(worst_floor, v / fl);
-        worst_base = std::max(worst_base, v / b);
-        printf("%-20s %8.1f %8.1f %9.1f %8.3f %11.3f\n", e.name, v, fl, b,
-               v / fl, v / b);
-        fflush(stdout);
+    std::vector<environment> envs = environments();
+    print_environments(envs);
+    counters c = available_counters(s.callgrind);
+
+    printf("Per run of each typical expression, in each environment: the "
+           "median wall time\nof %d runs of each program after %d warm-up "
+           "runs, interleaved, in microseconds\nfrom spawn to reaped exit, "
+           "and its ratios; page faults, the mean of %d\ncounted runs "
+           "(%s); system calls, execve included%s\n\n",
+           s.runs, s.warmup, s.counted_runs,
+           c.faults ? "from the exec on"
+                    : "from wait4, with the spawn's own before the exec",
+           c.calls_id >= 0 ? "" : " (no tracepoint counter here: -)");
+    fflush(stdout);
+    std::vector<std::vector<row>> all;
+    for (const environment &e : envs) {
+        all.push_back(measure_environment(s, e, c));
+        print_environment_table(s, e, all.back());
     }
-    printf("%-20s %8s %8s %9s %8.3f %11.3f   goal <= 1.15, 1.05\n\n",
-           "worst", "", "", "", worst_floor, worst_base);
+
+    // Instructions, against the empty environment's count.
+    std::vector<expression> es = typical_expressions(s);
+    printf("User-space instructions per run of verit (%s)\n\n",
+           c.instructions ? "the instructions:u counter, median of 21 runs"
+                          : "callgrind, one run");
+    printf("%-20s", "expression");
+    for (const environment &e : envs)
+        printf(" %11s", e.name.c_str());
+    printf(" %11s\n", "/empty");
+    double worst = 0;
+    for (size_t i = 0; i <= es.size(); ++i) {
+        bool base = i == es.size();
+        int p = base ? baseline_prog : verit_prog;
+        size_t k = base ? 0 : i;
+        printf("%-20s", base ? "start-up baseline" : es[i].name);
+        double high = 0;
+        for (size_t n = 0; n < envs.size(); ++n) {
+            double count = all[n][k].instructions[p];
+            high = std::max(high, count / all[0][k].instructions[p]);
+            printf(" %11.0f", count);
+        }
+        printf(" %11.3f\n", high);
+        if (!base)
+            worst = std::max(worst, high);
+    }
+    printf("%-20s %*s %11.3f   goal <= 1.2\n", "worst",
+           (int)(12 * envs.size() - 1), "", worst);
+    printf("(The bracket form's count runs with PATH set to verit's folder, "
+           "where valgrind\nfinds \"[\".)\n\n");
+
+    // One line per environment: the figures the goals are stated in.
+    printf("Summary: worst over the typical expressions\n\n");
+    printf("%-12s %8s %10s %12s %12s %13s\n", "environment", "/floor",
+           "/start-up", "faults", "floor", "system calls");
+    for (size_t n = 0; n < envs.size(); ++n) {
+        double wf = 0, wb = 0, fv = 0, ff = 0, calls = 0;
+        for (const row &r : all[n]) {
+            wf = std::max(wf, r.wall[verit_prog] / r.wall[floor_prog]);
+            wb = std::max(wb, r.wall[verit_prog] / r.wall[baseline_prog]);
+            fv = std::max(fv, r.faults[verit_prog]);
+            ff = std::max(ff, r.faults[floor_prog]);
+            calls = std::max(calls, r.calls[verit_prog]);
+        }
+        printf("%-12s %8.3f %10.3f %12.2f %12.2f", envs[n].name.c_str(), wf,
+               wb, fv, ff);
+        print_count(calls);
+        printf("\n");
+    }
+    printf("%-12s %8s %10s %12s %12s %13s\n\n", "goal", "<= 1.08", "",
+           "<= 3", "(2)", "4");
+    fflush(stdout);
 }
+
+// ---- Growth ----
 
 // "x -a x -a ... x": a chain has an odd length, so an even N gets one
 // operand more.
@@ -303,23 +710,25 @@ static void
 bench_chains(const settings &s)
 {
     printf("Growth with the operand count: a flat chain \"x -a x -a ... x\", "
-           "verit and the\nfloor with the same vector, interleaved; medians "
-           "in microseconds; own work =\nverit's time minus the floor's in "
-           "the same round (median)\n\n");
+           "verit and the\nfloor with the same vector, interleaved, in the "
+           "empty environment; medians in\nmicroseconds; own work = verit's "
+           "time minus the floor's in the same round\n(median)\n\n");
     printf("%-9s %6s %10s %10s %10s %12s\n", "operands", "runs", "verit",
            "floor", "own work", "ns/operand");
     const long groups[2][2] = {{10, 1000}, {100000, 200000}};
     double own[2][2] = {};
+    char *no_env[] = {nullptr};
     for (int g = 0; g < 2; ++g) {
         int runs = g == 0 ? s.runs : s.chain_runs;
         int warmup = g == 0 ? s.warmup : std::min(s.warmup, 10);
         std::vector<std::string> args[2] = {chain(groups[g][0]),
                                             chain(groups[g][1])};
-        std::vector<char *> argv[2] = {to_argv(args[0]), to_argv(args[1])};
-        std::vector<contender> cs = {{s.verit, argv[0].data(), {}},
-                                     {s.floor, argv[0].data(), {}},
-                                     {s.verit, argv[1].data(), {}},
-                                     {s.floor, argv[1].data(), {}}};
+        std::vector<char *> argv[2] = {to_vector(args[0]),
+                                       to_vector(args[1])};
+        std::vector<contender> cs = {{{s.verit, argv[0].data(), no_env}, {}},
+                                     {{s.floor, argv[0].data(), no_env}, {}},
+                                     {{s.verit, argv[1].data(), no_env}, {}},
+                                     {{s.floor, argv[1].data(), no_env}, {}}};
         interleave(cs, warmup, runs);
         for (size_t k = 0; k < 2; ++k) {
             const contender &v = cs[2 * k];
@@ -363,9 +772,10 @@ usage()
 {
     fprintf(stderr,
             "usage: driver [--runs N] [--warmup N] [--chain-runs N] "
-            "[--cpu N] [--callgrind]\n"
-            "              [--typical-only | --chains-only] "
-            "VERIT FLOOR START-UP FILE\n");
+            "[--counted-runs N]\n"
+            "              [--cpu N] [--callgrind] "
+            "[--typical-only | --chains-only]\n"
+            "              VERIT FLOOR START-UP FILE\n");
     exit(2);
 }
 
@@ -400,12 +810,15 @@ parse_args(int argc, char **argv)
             s.warmup = (int)value;
         else if (o == "--chain-runs")
             s.chain_runs = (int)value;
+        else if (o == "--counted-runs")
+            s.counted_runs = (int)value;
         else if (o == "--cpu")
             s.cpu = (int)value;
         else
             usage();
     }
-    if (argc - i != 4 || s.runs < 1 || s.chain_runs < 1 || s.warmup < 0)
+    if (argc - i != 4 || s.runs < 1 || s.chain_runs < 1
+        || s.counted_runs < 1 || s.warmup < 0)
         usage();
     s.verit = argv[i];
     s.floor = argv[i + 1];
@@ -426,10 +839,8 @@ main(int argc, char **argv)
             fail("cannot keep to the processor", strerror(errno));
     }
     raise_stack_limit();
-    if (s.typical) {
-        count_instructions(s);
+    if (s.typical)
         bench_typical(s);
-    }
     if (s.chains)
         bench_chains(s);
     return 0;

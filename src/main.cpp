@@ -27,7 +27,9 @@ main(int argc, char **argv)
 
     // Started as "[", the expression is closed by a final "]".
     if (argc > 0 && argv[0] != nullptr && strcmp(argv[0], "[") == 0) {
-        if (getenv("POSIXLY_CORRECT") == nullptr)
+        // Only a lone operand can be an option: the search of the
+        // environment is left to that case.
+        if (argc == 2 && getenv("POSIXLY_CORRECT") == nullptr)
             offer_standard_options(argc, argv);
         --argc;
         if (argc <= 1)
