@@ -3,6 +3,7 @@
 // environments people run it in, and prints medians, page faults and
 // system calls per run.
 #include <errno.h>
+#include <fcntl.h>
 #include <linux/perf_event.h>
 #include <sched.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -86,8 +88,15 @@ listing_colours()
         s += std::string(":*.") + e + "=01;31";
     for (const char *e : media)
         s += std::string(":*.") + e + "=01;35";
+    const char *leftovers[] = {"~", "#", ".bak", ".crdownload", ".dpkg-dist",
+                               ".dpkg-new", ".dpkg-old", ".dpkg-tmp", ".old",
+                               ".orig", ".part", ".rej", ".rpmnew",
+                               ".rpmorig", ".rpmsave", ".swp", ".tmp",
+                               ".ucf-dist", ".ucf-new", ".ucf-old"};
     for (const char *e : audio)
         s += std::string(":*.") + e + "=00;36";
+    for (const char *e : leftovers)
+        s += std::string(":*") + e + "=00;90";
     return s + ":";
 }
 
@@ -159,10 +168,10 @@ environments()
 static size_t
 environment_bytes(const environment &env)
 {
-    size_t n = 0;
-    for (const std::string &v : env.vars)
-        n += v.size() + 1;
-    return n;
+    return std::accumulate(env.vars.begin(), env.vars.end(), (size_t)0,
+                           [](size_t n, const std::string &v) {
+                               return n + v.size() + 1;
+                           });
 }
 
 // A vector of C strings that ends in a null, pointing into ITEMS.
@@ -236,9 +245,7 @@ median(std::vector<double> v)
 static double
 mean(const std::vector<double> &v)
 {
-    double sum = 0;
-    for (double x : v)
-        sum += x;
+    double sum = std::accumulate(v.begin(), v.end(), 0.0);
     return v.empty() ? 0 : sum / (double)v.size();
 }
 
@@ -374,9 +381,9 @@ faults_of_run(const start &s, const counters &c)
     int rc = posix_spawn(&pid, s.path, nullptr, nullptr, s.argv, s.envp);
     if (rc != 0)
         fail(s.path, strerror(rc));
-    struct rusage usage;
-    reap(pid, s, &usage);
-    return (double)usage.ru_minflt;
+    struct rusage account;
+    reap(pid, s, &account);
+    return (double)account.ru_minflt;
 }
 
 // System calls of one run, the execve that started it included (the
@@ -462,6 +469,7 @@ instructions_of(const start &s, const counters &c, const std::string &folder)
 struct expression {
     const char *name;
     std::vector<std::string> args;  // argv[0] first
+    int file_queries;               // the system calls its operators make
 };
 
 // Each expression is true, so every program exits 0; the baselines get the
@@ -471,12 +479,12 @@ typical_expressions(const settings &s)
 {
     std::string f = s.file;
     return {
-        {"string test", {"verit", "abc", "=", "abc"}},
-        {"integer comparison", {"verit", "3", "-lt", "5"}},
-        {"-f FILE", {"verit", "-f", f}},
+        {"string test", {"verit", "abc", "=", "abc"}, 0},
+        {"integer comparison", {"verit", "3", "-lt", "5"}, 0},
+        {"-f FILE", {"verit", "-f", f}, 1},
         {"9-operand grammar",
-         {"verit", "!", "-d", f, "-a", "3", "-lt", "5", "-o", "x"}},
-        {"[ abc = abc ]", {"[", "abc", "=", "abc", "]"}},
+         {"verit", "!", "-d", f, "-a", "3", "-lt", "5", "-o", "x"}, 1},
+        {"[ abc = abc ]", {"[", "abc", "=", "abc", "]"}, 0},
     };
 }
 
@@ -486,7 +494,8 @@ enum { verit_prog, floor_prog, baseline_prog, programs };
 struct row {
     double instructions[programs] = {};
     double wall[programs] = {};
-    double faults[programs] = {};
+    double faults[programs] = {};         // mean
+    double median_faults[programs] = {};
     double calls[programs] = {};
 };
 
@@ -508,27 +517,63 @@ print_environments(const std::vector<environment> &envs)
             std::string list;
             for (const std::string &v : e.vars)
                 list += " " + v;
-            printf("  %-12s %s\n", e.name.c_str(),
+            printf("  %-12s%s\n", e.name.c_str(),
                    list.empty() ? " no variables" : list.c_str());
             continue;
         }
         std::string names;
         for (const std::string &v : e.vars)
             names += " " + v.substr(0, v.find('='));
-        printf("  %-12s %zu variables, %zu bytes:", e.name.c_str(),
+        printf("  %-12s %zu variables, %zu bytes:\n", e.name.c_str(),
                e.vars.size(), environment_bytes(e));
-        // The names, wrapped under the first line's.
+        // The names, wrapped at 78 columns.
         size_t from = 0;
         while (from < names.size()) {
-            size_t end = std::min(names.size(), from + 63);
+            size_t end = std::min(names.size(), from + 64);
             if (end < names.size())
                 end = names.rfind(' ', end);
-            printf("%s%s\n", from ? "              " : "",
-                   names.substr(from, end - from).c_str());
+            printf("               %s\n",
+                   names.substr(from + 1, end - from - 1).c_str());
             from = end;
         }
     }
     printf("\n");
+}
+
+// The names of the system calls of one run, as strace reports them; empty
+// where strace cannot be started.
+static std::string
+traced_calls(const start &s)
+{
+    char log[] = "/tmp/verit-bench-strace-XXXXXX";
+    int fd = mkstemp(log);
+    if (fd < 0)
+        fail("mkstemp", strerror(errno));
+    close(fd);
+    std::vector<std::string> args = {"strace", "-qq", "-o", log, s.path};
+    for (char *const *a = s.argv + 1; *a; ++a)
+        args.emplace_back(*a);
+    std::vector<char *> argv = to_vector(args);
+    pid_t pid;
+    std::string names;
+    if (posix_spawnp(&pid, "strace", nullptr, nullptr, argv.data(), s.envp)
+        == 0) {
+        int status;
+        while (waitpid(pid, &status, 0) < 0)
+            if (errno != EINTR)
+                fail("waitpid", strerror(errno));
+        FILE *f = fopen(log, "r");
+        char line[4096];
+        while (f && fgets(line, sizeof line, f)) {
+            size_t n = strcspn(line, "(");
+            if (n < strlen(line))
+                names += (names.empty() ? "" : " ") + std::string(line, n);
+        }
+        if (f)
+            fclose(f);
+    }
+    unlink(log);
+    return names;
 }
 
 // Measures every typical expression in one environment: instructions,
@@ -557,10 +602,9 @@ measure_environment(const settings &s, const environment &env,
             for (int i = 0; i < s.counted_runs; ++i)
                 f.push_back(faults_of_run(st[p], c));
             r.faults[p] = mean(f);
-            std::vector<double> calls;
-            for (int i = 0; i < 5; ++i)
-                calls.push_back(calls_of_run(st[p], c));
-            r.calls[p] = median(calls);
+            r.median_faults[p] = median(f);
+            // The same every time: one counted run.
+            r.calls[p] = calls_of_run(st[p], c);
         }
         std::vector<contender> cs;
         for (int p = 0; p < programs; ++p)
@@ -574,12 +618,12 @@ measure_environment(const settings &s, const environment &env,
 }
 
 static void
-print_count(double n)
+print_count(double n, int width)
 {
     if (n < 0)
-        printf(" %5s", "-");
+        printf(" %*s", width, "-");
     else
-        printf(" %5.0f", n);
+        printf(" %*.0f", width, n);
 }
 
 static void
@@ -587,7 +631,7 @@ print_environment_table(const settings &s, const environment &env,
                         const std::vector<row> &rows)
 {
     printf("%s\n", env.name.c_str());
-    printf("%-20s %7s %7s %8s %7s %9s %6s %6s %5s %5s\n", "expression",
+    printf("%-19s %6s %6s %8s %7s %9s %6s %6s %6s %6s\n", "expression",
            "verit", "floor", "start-up", "/floor", "/start-up", "faults",
            "floor", "calls", "floor");
     double worst_floor = 0;
@@ -599,15 +643,14 @@ print_environment_table(const settings &s, const environment &env,
         double vb = r.wall[verit_prog] / r.wall[baseline_prog];
         worst_floor = std::max(worst_floor, vf);
         worst_base = std::max(worst_base, vb);
-        printf("%-20s %7.1f %7.1f %8.1f %7.3f %9.3f %6.2f %6.2f",
-               es[i].name, r.wall[verit_prog], r.wall[floor_prog],
-               r.wall[baseline_prog], vf, vb, r.faults[verit_prog],
-               r.faults[floor_prog]);
-        print_count(r.calls[verit_prog]);
-        print_count(r.calls[floor_prog]);
+        printf("%-19s %6.1f %6.1f %8.1f %7.3f %9.3f %6.2f %6.2f", es[i].name,
+               r.wall[verit_prog], r.wall[floor_prog], r.wall[baseline_prog],
+               vf, vb, r.faults[verit_prog], r.faults[floor_prog]);
+        print_count(r.calls[verit_prog], 6);
+        print_count(r.calls[floor_prog], 6);
         printf("\n");
     }
-    printf("%-20s %7s %7s %8s %7.3f %9.3f\n\n", "worst", "", "", "",
+    printf("%-19s %6s %6s %8s %7.3f %9.3f\n\n", "worst", "", "", "",
            worst_floor, worst_base);
     fflush(stdout);
 }
@@ -619,11 +662,25 @@ bench_typical(const settings &s)
     print_environments(envs);
     counters c = available_counters(s.callgrind);
 
-    printf("Per run of each typical expression, in each environment: the "
+    std::vector<expression> es = typical_expressions(s);
+    printf("System calls of 'verit %s %s %s' (strace)\n\n",
+           es[0].args[1].c_str(), es[0].args[2].c_str(),
+           es[0].args[3].c_str());
+    std::vector<char *> argv0 = to_vector(es[0].args);
+    for (const environment &e : envs) {
+        std::vector<char *> envp = to_vector(e.vars);
+        std::string names = traced_calls({s.verit, argv0.data(),
+                                          envp.data()});
+        printf("  %-12s %s\n", e.name.c_str(),
+               names.empty() ? "(no strace here)" : names.c_str());
+    }
+
+    printf("\nPer run of each typical expression, in each environment: the "
            "median wall time\nof %d runs of each program after %d warm-up "
            "runs, interleaved, in microseconds\nfrom spawn to reaped exit, "
            "and its ratios; page faults, the mean of %d\ncounted runs "
-           "(%s); system calls, execve included%s\n\n",
+           "(%s); system calls, execve included%s.\n-f FILE and the "
+           "grammar's -d FILE make one stat each.\n\n",
            s.runs, s.warmup, s.counted_runs,
            c.faults ? "from the exec on"
                     : "from wait4, with the spawn's own before the exec",
@@ -636,55 +693,62 @@ bench_typical(const settings &s)
     }
 
     // Instructions, against the empty environment's count.
-    std::vector<expression> es = typical_expressions(s);
-    printf("User-space instructions per run of verit (%s)\n\n",
+    printf("User-space instructions per run (%s)\n\n",
            c.instructions ? "the instructions:u counter, median of 21 runs"
                           : "callgrind, one run");
-    printf("%-20s", "expression");
+    printf("%-19s", "expression");
     for (const environment &e : envs)
         printf(" %11s", e.name.c_str());
-    printf(" %11s\n", "/empty");
+    printf(" %7s\n", "/empty");
     double worst = 0;
     for (size_t i = 0; i <= es.size(); ++i) {
         bool base = i == es.size();
         int p = base ? baseline_prog : verit_prog;
         size_t k = base ? 0 : i;
-        printf("%-20s", base ? "start-up baseline" : es[i].name);
+        printf("%-19s", base ? "start-up baseline" : es[i].name);
         double high = 0;
         for (size_t n = 0; n < envs.size(); ++n) {
             double count = all[n][k].instructions[p];
             high = std::max(high, count / all[0][k].instructions[p]);
             printf(" %11.0f", count);
         }
-        printf(" %11.3f\n", high);
+        printf(" %7.3f\n", high);
         if (!base)
             worst = std::max(worst, high);
     }
-    printf("%-20s %*s %11.3f   goal <= 1.2\n", "worst",
+    printf("%-19s %*s %7.3f   goal <= 1.2\n", "worst of verit",
            (int)(12 * envs.size() - 1), "", worst);
-    printf("(The bracket form's count runs with PATH set to verit's folder, "
-           "where valgrind\nfinds \"[\".)\n\n");
+    if (!c.instructions)
+        printf("(valgrind finds \"[\" through PATH: that count's environment "
+               "has PATH set to\nverit's folder in place of its own.)\n");
 
     // One line per environment: the figures the goals are stated in.
-    printf("Summary: worst over the typical expressions\n\n");
-    printf("%-12s %8s %10s %12s %12s %13s\n", "environment", "/floor",
-           "/start-up", "faults", "floor", "system calls");
+    printf("\nSummary: the worst of the typical expressions in each "
+           "environment; page\nfaults as median (mean); verit's own system "
+           "calls beside the C library's\nstart-up and exit (those of the "
+           "start-up baseline) and the file queries\n\n");
+    printf("%-12s %7s %10s %14s %14s %10s\n", "environment", "/floor",
+           "/start-up", "verit faults", "floor faults", "own calls");
     for (size_t n = 0; n < envs.size(); ++n) {
-        double wf = 0, wb = 0, fv = 0, ff = 0, calls = 0;
-        for (const row &r : all[n]) {
+        double wf = 0, wb = 0, fv = 0, fvm = 0, ff = 0, ffm = 0, own = 0;
+        for (size_t i = 0; i < all[n].size(); ++i) {
+            const row &r = all[n][i];
             wf = std::max(wf, r.wall[verit_prog] / r.wall[floor_prog]);
             wb = std::max(wb, r.wall[verit_prog] / r.wall[baseline_prog]);
-            fv = std::max(fv, r.faults[verit_prog]);
-            ff = std::max(ff, r.faults[floor_prog]);
-            calls = std::max(calls, r.calls[verit_prog]);
+            fv = std::max(fv, r.median_faults[verit_prog]);
+            fvm = std::max(fvm, r.faults[verit_prog]);
+            ff = std::max(ff, r.median_faults[floor_prog]);
+            ffm = std::max(ffm, r.faults[floor_prog]);
+            own = std::max(own, r.calls[verit_prog] - r.calls[baseline_prog]
+                                    - es[i].file_queries);
         }
-        printf("%-12s %8.3f %10.3f %12.2f %12.2f", envs[n].name.c_str(), wf,
-               wb, fv, ff);
-        print_count(calls);
+        printf("%-12s %7.3f %10.3f %6.0f (%5.2f) %6.0f (%5.2f)", 
+               envs[n].name.c_str(), wf, wb, fv, fvm, ff, ffm);
+        print_count(c.calls_id >= 0 ? own : -1, 10);
         printf("\n");
     }
-    printf("%-12s %8s %10s %12s %12s %13s\n\n", "goal", "<= 1.08", "",
-           "<= 3", "(2)", "4");
+    printf("%-12s %7s %10s %14s %14s %10s\n\n", "goal", "<= 1.08", "",
+           "<= 3", "", "0");
     fflush(stdout);
 }
 
@@ -827,10 +891,30 @@ parse_args(int argc, char **argv)
     return s;
 }
 
+// How a program came into the page cache (written by the linker, copied,
+// read from the disk) moves its start-up time by a few percent, so every
+// program is written back and dropped from the cache first: its first
+// start then reads it from the disk, as a program installed earlier is.
+static void
+settle(const char *path)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(path, strerror(errno));
+    if (fsync(fd) != 0)
+        fail(path, strerror(errno));
+    int rc = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (rc != 0)
+        fail(path, strerror(rc));
+    close(fd);
+}
+
 int
 main(int argc, char **argv)
 {
     settings s = parse_args(argc, argv);
+    for (const char *path : {s.verit, s.floor, s.baseline})
+        settle(path);
     if (s.cpu >= 0) {
         cpu_set_t set;
         CPU_ZERO(&set);
