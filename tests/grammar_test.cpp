@@ -284,6 +284,8 @@ TEST(LongVectors, ChainsAreLoops)
 // 256 KiB of stack still admits 128 KiB of arguments: some 12,000 elements.
 TEST(LongVectors, ChainsNeedNoStack)
 {
+    if (under_launcher())
+        GTEST_SKIP() << stack_limit_unjudged;
     std::vector<std::string> last_x = chain(6001, "-o", "");
     last_x.back() = "x";
     std::vector<std::string> last_bad = chain(6001, "-a", "");
