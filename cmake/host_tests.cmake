@@ -6,7 +6,7 @@
 include(ExternalProject)
 
 if(NOT DEFINED VERIT_TEST_LAUNCHER)
-    set(VERIT_TEST_LAUNCHER "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " VERIT_TEST_LAUNCHER)
 endif()
 if(VERIT_TEST_LAUNCHER STREQUAL "")
     message(FATAL_ERROR "verit is built for another machine, and nothing here "
