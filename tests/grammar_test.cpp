@@ -40,6 +40,11 @@ const cli_case groups[] = {
     {{"(", "x", "-o", "", ")", "-a", ""}, 1, ""},
     {{"(", "", "-a", "x", ")", "-o", "(", "x", ")"}, 0, ""},
     {{"(", "", ")", "-o", "!", "(", "", ")"}, 0, ""},
+    // What was folded before a group survives it: a false conjunct, a true
+    // disjunct.
+    {{"", "-a", "(", "x", ")"}, 1, ""},
+    {{"", "-a", "(", "x", "-o", "y", ")", "-a", "x", "-o", ""}, 1, ""},
+    {{"x", "-o", "", "-a", "(", "x", ")"}, 0, ""},
     // "(" starts a group even before an operator: a group around "=".
     {{"(", "=", ")", "-a", "x"}, 0, ""},
     {{"(", "x", "-a", "y", ")", "z"}, 1, "too many arguments\n"},
