@@ -1,6 +1,7 @@
 # Run by cpack on each staged tree: gives the tree of the .deb what Debian
 # asks of a package (pages and changelog compressed with gzip -9n, the
-# copyright file, the lintian overrides, no .comment in the binary).
+# copyright file, the lintian overrides, no .comment in the binary), and
+# keeps it clear of the names the system itself owns.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()
@@ -66,4 +67,23 @@ endif()
 
 # Named one by one: a "[" in a list element would swallow the separators.
 compress("${root}/${CPACK_VERIT_MANDIR}/man1/verit.1")
-compress("${root}/${CPACK_VERIT_MANDIR}/man1/[.1")
+
+# The system's own package owns /usr/bin/[ and its page, and dpkg takes over
+# no other package's file. The bracket name lives in a directory of our own
+# instead, for those who put it first in PATH; its page goes beside it, where
+# man finds it for that PATH. Both are relative links within /usr, so the
+# tree also works where it is unpacked.
+set(own "${root}/lib/verit")
+file(REMOVE "${root}/${CPACK_VERIT_BINDIR}/["
+    "${root}/${CPACK_VERIT_MANDIR}/man1/[.1")
+file(MAKE_DIRECTORY "${own}/bin" "${own}/share/man/man1")
+foreach(dir "${own}" "${own}/bin" "${own}/share" "${own}/share/man"
+        "${own}/share/man/man1")
+    file(CHMOD "${dir}" PERMISSIONS ${dir_mode})
+endforeach()
+file(RELATIVE_PATH to_verit "${own}/bin"
+    "${root}/${CPACK_VERIT_BINDIR}/verit")
+file(CREATE_LINK "${to_verit}" "${own}/bin/[" SYMBOLIC)
+file(RELATIVE_PATH to_page "${own}/share/man/man1"
+    "${root}/${CPACK_VERIT_MANDIR}/man1/verit.1.gz")
+file(CREATE_LINK "${to_page}" "${own}/share/man/man1/[.1.gz" SYMBOLIC)

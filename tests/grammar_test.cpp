@@ -40,6 +40,11 @@ const cli_case groups[] = {
     {{"(", "x", "-o", "", ")", "-a", ""}, 1, ""},
     {{"(", "", "-a", "x", ")", "-o", "(", "x", ")"}, 0, ""},
     {{"(", "", ")", "-o", "!", "(", "", ")"}, 0, ""},
+    // What was folded before a group survives it: a false conjunct, a true
+    // disjunct.
+    {{"", "-a", "(", "x", ")"}, 1, ""},
+    {{"", "-a", "(", "x", "-o", "y", ")", "-a", "x", "-o", ""}, 1, ""},
+    {{"x", "-o", "", "-a", "(", "x", ")"}, 0, ""},
     // "(" starts a group even before an operator: a group around "=".
     {{"(", "=", ")", "-a", "x"}, 0, ""},
     {{"(", "x", "-a", "y", ")", "z"}, 1, "too many arguments\n"},
@@ -284,6 +289,8 @@ TEST(LongVectors, ChainsAreLoops)
 // 256 KiB of stack still admits 128 KiB of arguments: some 12,000 elements.
 TEST(LongVectors, ChainsNeedNoStack)
 {
+    if (under_launcher())
+        GTEST_SKIP() << stack_limit_unjudged;
     std::vector<std::string> last_x = chain(6001, "-o", "");
     last_x.back() = "x";
     std::vector<std::string> last_bad = chain(6001, "-a", "");

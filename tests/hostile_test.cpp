@@ -460,6 +460,8 @@ TEST(Sizes, VectorCloseToArgMax)
 // and leaves no program a safe start.
 TEST(Sizes, DeepNestingUnderSmallStackLimits)
 {
+    if (under_launcher())
+        GTEST_SKIP() << stack_limit_unjudged;
     std::vector<std::string> deep(1000, "(");
     deep.push_back("x");
     deep.insert(deep.end(), 1000, ")");

@@ -1,5 +1,6 @@
 // The .deb as users get it: unpacked into a scratch root with dpkg-deb, its
-// two names work and Debian's files are where they belong.
+// two names work, Debian's files are where they belong, and it holds none
+// of the names the system's own package owns.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -7,10 +8,12 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,7 +146,7 @@ class Package : public testing::Test {
 };
 
 struct name_case {
-    std::string installed;  // below /usr/bin
+    std::string installed;  // below the unpacked root
     std::string argv0;
     std::vector<std::string> args;
     int status;
@@ -153,19 +156,21 @@ struct name_case {
 TEST_F(Package, BothInstalledNamesWork)
 {
     const name_case cases[] = {
-        {"verit", "verit", {"-f", "/etc/passwd", "-a", "!", "-d", "/etc/passwd"},
-         0, ""},
-        {"verit", "verit", {"-d", "/etc/passwd"}, 1, ""},
+        {"usr/bin/verit", "verit",
+         {"-f", "/etc/passwd", "-a", "!", "-d", "/etc/passwd"}, 0, ""},
+        {"usr/bin/verit", "verit", {"-d", "/etc/passwd"}, 1, ""},
         // The shell passes exactly "[" when it finds the link on PATH.
-        {"[", "[", {"3", "-lt", "5", "]"}, 0, ""},
-        {"[", "[", {"5", "-lt", "3", "]"}, 1, ""},
-        {"[", "[", {"3", "-lt", "5"}, 1, "[: missing `]'\n"},
+        {"usr/lib/verit/bin/[", "[", {"3", "-lt", "5", "]"}, 0, ""},
+        {"usr/lib/verit/bin/[", "[", {"5", "-lt", "3", "]"}, 1, ""},
+        {"usr/lib/verit/bin/[", "[", {"3", "-lt", "5"}, 1,
+         "[: missing `]'\n"},
         // Started by its full path, the link is the ordinary form.
-        {"[", "/usr/bin/[", {"x", "]"}, 1, "/usr/bin/[: argument expected\n"},
+        {"usr/lib/verit/bin/[", "/usr/lib/verit/bin/[", {"x", "]"}, 1,
+         "/usr/lib/verit/bin/[: argument expected\n"},
     };
     for (const name_case &c : cases) {
         SCOPED_TRACE(c.installed + " as " + c.argv0 + " " + show_args(c.args));
-        binary_under_test bin(root + "/usr/bin/" + c.installed);
+        binary_under_test bin(root + "/" + c.installed);
         run_options o;
         o.argv0 = c.argv0;
         run_result r = run(c.args, o);
@@ -182,34 +187,67 @@ TEST_F(Package, BothInstalledNamesWork)
               std::string("verit (Pellmark) ") + VERIT_PACKAGE_VERSION + "\n");
 }
 
+// Every entry of the tree but its directories, as "path mode" for a file
+// and "path -> target" for a link; the directories' modes go to bad_dirs.
+std::set<std::string> *tree_entries;
+std::set<std::string> *bad_dirs;
+size_t root_length;
+
+int
+note_entry(const char *path, const struct stat *st, int, struct FTW *)
+{
+    std::string name = path + root_length;
+    if (name.empty())
+        return 0;
+    name.erase(0, 1);  // the slash after the root
+    char mode[8];
+    snprintf(mode, sizeof mode, "%04o", (unsigned)(st->st_mode & 07777));
+    if (S_ISDIR(st->st_mode)) {
+        if (strcmp(mode, "0755") != 0)
+            bad_dirs->insert(name + " " + mode);
+    } else if (S_ISLNK(st->st_mode)) {
+        char target[256] = {};
+        if (readlink(path, target, sizeof target - 1) < 0)
+            return -1;
+        tree_entries->insert(name + " -> " + target);
+    } else {
+        tree_entries->insert(name + " " + mode
+                             + (S_ISREG(st->st_mode) ? "" : " not a file"));
+    }
+    return 0;
+}
+
 TEST_F(Package, HasDebianLayout)
 {
-    char target[64] = {};
-    ASSERT_GT(readlink((root + "/usr/bin/[").c_str(), target,
-                       sizeof target - 1),
-              0);
-    EXPECT_STREQ(target, "verit");  // relative, so the tree can move
+    // None of the names the system's own package owns (/usr/bin/[ and its
+    // page); the links are relative, so the unpacked tree works where it is.
+    const std::set<std::string> expected = {
+        "usr/bin/verit 0755",
+        "usr/lib/verit/bin/[ -> ../../../bin/verit",
+        "usr/lib/verit/share/man/man1/[.1.gz"
+        " -> ../../../../../share/man/man1/verit.1.gz",
+        "usr/share/doc/verit/README.md 0644",
+        "usr/share/doc/verit/changelog.gz 0644",
+        "usr/share/doc/verit/copyright 0644",
+        "usr/share/lintian/overrides/verit 0644",
+        "usr/share/man/man1/verit.1.gz 0644",
+    };
+    std::set<std::string> entries, dirs;
+    tree_entries = &entries;
+    bad_dirs = &dirs;
+    root_length = root.size();
+    ASSERT_EQ(nftw(root.c_str(), note_entry, 16, FTW_PHYS), 0);
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(dirs, std::set<std::string>{});
 
-    struct file_case {
-        const char *path;
-        mode_t mode;
-    };
-    const file_case files[] = {
-        {"usr/bin/verit", 0755},
-        {"usr/share/man/man1/verit.1.gz", 0644},
-        {"usr/share/man/man1/[.1.gz", 0644},
-        {"usr/share/doc/verit/README.md", 0644},
-        {"usr/share/doc/verit/copyright", 0644},
-        {"usr/share/doc/verit/changelog.gz", 0644},
-        {"usr/share/lintian/overrides/verit", 0644},
-    };
-    for (const file_case &f : files) {
-        SCOPED_TRACE(f.path);
-        struct stat st;
-        ASSERT_EQ(lstat((root + "/" + f.path).c_str(), &st), 0);
-        EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_mode & 07777, f.mode);
-    }
+    // The page link leads to the page, as man would follow it.
+    struct stat page, link;
+    ASSERT_EQ(stat((root + "/usr/share/man/man1/verit.1.gz").c_str(), &page),
+              0);
+    ASSERT_EQ(stat((root + "/usr/lib/verit/share/man/man1/[.1.gz").c_str(),
+                   &link),
+              0);
+    EXPECT_EQ(link.st_ino, page.st_ino);
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ const char *verit_path();
 const std::vector<std::string> &launcher_words();
 /// Whether runs go through a launcher, for cases that need the real process.
 bool under_launcher();
+/// Why a case that sets a stack limit is skipped under a launcher: the
+/// emulator sizes the stack of the program it runs itself (qemu-user: at
+/// least 8 MiB), whatever the limit.
+constexpr const char *stack_limit_unjudged =
+    "a stack limit does not reach a program run by an emulator";
 
 /// Seconds a run may take: 10, or VERIT_TEST_TIMEOUT. A run still going then
 /// is killed, and run() throws, which fails the test with the vector named.

@@ -506,6 +506,11 @@ TEST_F(Unary, ExecutableLookupIsRelativeToTheWorkingDirectory)
         {{"-x", "only"}, 0},
         {{"-x", "data"}, 1},
         {{"-x", ""}, 1},
+        // A dot in a name without a directory: the long-name check looks at
+        // the working directory, which keeps long names.
+        {{"-x", "dotted.name"}, 0},
+        {{"-x", "other.txt"}, 1},
+        {{"-x", "tool.sh"}, 1},
     }, in_fixture);
 
     // The empty name has the bare extensions as its candidates.

@@ -1,0 +1,2 @@
+# The warnings every part of verit is built with, the tests included.
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wformat=2 -Wmissing-declarations)
