@@ -50,6 +50,14 @@ base_name(const char *path)
     return slash ? slash + 1 : path;
 }
 
+static std::string
+folder_of(const char *path)
+{
+    std::string p = path;
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
 // ---- Environments ----
 
 struct environment {
@@ -399,25 +407,26 @@ calls_of_run(const start &s, const counters &c)
 
 // Where no instruction counter is given to us (no performance counters in
 // the machine, or not for this user), callgrind counts instead. valgrind
-// finds the program to run by its path, or through PATH for the bracket
-// form, which must be started as "[": that count's environment gets PATH
-// set to verit's folder.
+// starts a program under the name it is given, so each is found through
+// PATH, set to the program's folder: under the name of the vector when the
+// folder holds it (verit, and the bracket form's "["), else under its own.
+// Started by its path, its count would grow with the path's length.
 static double
-callgrind_run(const start &s, const std::string &folder)
+callgrind_run(const start &s)
 {
-    bool by_name = strcmp(s.argv[0], "[") == 0;
+    std::string folder = folder_of(s.path);
+    std::string name = s.argv[0];
+    if (name != base_name(s.path) && name != "[")
+        name = base_name(s.path);
     std::vector<std::string> vg = {"valgrind", "--tool=callgrind",
-                                   "--callgrind-out-file=/dev/null",
-                                   by_name ? std::string(s.argv[0])
-                                           : std::string(s.path)};
+                                   "--callgrind-out-file=/dev/null", name};
     for (char *const *a = s.argv + 1; *a; ++a)
         vg.emplace_back(*a);
     std::vector<std::string> env;
     for (char *const *e = s.envp; *e; ++e)
-        if (!by_name || strncmp(*e, "PATH=", 5) != 0)
+        if (strncmp(*e, "PATH=", 5) != 0)
             env.emplace_back(*e);
-    if (by_name)
-        env.push_back("PATH=" + folder);
+    env.push_back("PATH=" + folder);
     std::vector<char *> argv = to_vector(vg);
     std::vector<char *> envp = to_vector(env);
     FILE *log = tmpfile();
@@ -453,10 +462,10 @@ callgrind_run(const start &s, const std::string &folder)
 // User-space instructions of one start: the median of 21 counted runs, or
 // one callgrind run.
 static double
-instructions_of(const start &s, const counters &c, const std::string &folder)
+instructions_of(const start &s, const counters &c)
 {
     if (!c.instructions)
-        return callgrind_run(s, folder);
+        return callgrind_run(s);
     std::vector<double> v;
     for (int i = 0; i < 21; ++i)
         v.push_back(counted_run(s, PERF_TYPE_HARDWARE,
@@ -498,14 +507,6 @@ struct row {
     double median_faults[programs] = {};
     double calls[programs] = {};
 };
-
-static std::string
-folder_of(const char *path)
-{
-    std::string p = path;
-    size_t slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
-}
 
 static void
 print_environments(const std::vector<environment> &envs)
@@ -596,8 +597,7 @@ measure_environment(const settings &s, const environment &env,
             // The floor runs one instruction and the baseline's count
             // does not depend on the vector: counted once.
             if (p == verit_prog || (p == baseline_prog && rows.empty()))
-                r.instructions[p] =
-                    instructions_of(st[p], c, folder_of(s.verit));
+                r.instructions[p] = instructions_of(st[p], c);
             std::vector<double> f;
             for (int i = 0; i < s.counted_runs; ++i)
                 f.push_back(faults_of_run(st[p], c));
@@ -719,8 +719,8 @@ bench_typical(const settings &s)
     printf("%-19s %*s %7.3f   goal <= 1.2\n", "worst of verit",
            (int)(12 * envs.size() - 1), "", worst);
     if (!c.instructions)
-        printf("(valgrind finds \"[\" through PATH: that count's environment "
-               "has PATH set to\nverit's folder in place of its own.)\n");
+        printf("(valgrind finds each program through PATH, set to its folder "
+               "in place of the\nenvironment's own PATH.)\n");
 
     // One line per environment: the figures the goals are stated in.
     printf("\nSummary: the worst of the typical expressions in each "
