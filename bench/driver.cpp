@@ -517,14 +517,14 @@ print_environments(const std::vector<environment> &envs)
         if (e.vars.size() <= 2) {
             std::string list;
             for (const std::string &v : e.vars)
-                list += " " + v;
+                list.append(" ").append(v);
             printf("  %-12s%s\n", e.name.c_str(),
                    list.empty() ? " no variables" : list.c_str());
             continue;
         }
         std::string names;
         for (const std::string &v : e.vars)
-            names += " " + v.substr(0, v.find('='));
+            names.append(" ").append(v, 0, v.find('='));
         printf("  %-12s %zu variables, %zu bytes:\n", e.name.c_str(),
                e.vars.size(), environment_bytes(e));
         // The names, wrapped at 78 columns.
@@ -568,7 +568,7 @@ traced_calls(const start &s)
         while (f && fgets(line, sizeof line, f)) {
             size_t n = strcspn(line, "(");
             if (n < strlen(line))
-                names += (names.empty() ? "" : " ") + std::string(line, n);
+                names.append(names.empty() ? "" : " ").append(line, n);
         }
         if (f)
             fclose(f);
