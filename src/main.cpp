@@ -28,7 +28,7 @@ main(int argc, char **argv)
     arg_list = argv;
 
     // Started as "[", the expression is closed by a final "]".
-    if (argc > 0 && argv[0] != nullptr && strcmp(argv[0], "[") == 0) {
+    if (argc > 0 && argv[0] != nullptr && is_bracket_name(argv[0])) {
         if (getenv("POSIXLY_CORRECT") == nullptr)
             offer_standard_options(argc, argv);
         --argc;
