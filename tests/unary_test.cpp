@@ -273,6 +273,9 @@ std::string Unary::no_block_device_reason;
 
 TEST_F(Unary, FileKinds)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: the fixture's links, sockets and devices "
+                        "are POSIX files (Windows.FileKinds)";
     check_rows({
         {{"-e", at("data")}, 0},
         {{"-e", at("empty")}, 0},
@@ -340,6 +343,9 @@ TEST_F(Unary, FileKinds)
 
 TEST_F(Unary, BlockDevice)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows has no block devices "
+                        "(Windows.FileKinds)";
     if (block_device.empty())
         GTEST_SKIP() << no_block_device_reason;
     check_rows({
@@ -352,6 +358,9 @@ TEST_F(Unary, BlockDevice)
 
 TEST_F(Unary, ModeBitsAndSize)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows files have no mode bits "
+                        "(Windows.FileKinds)";
     check_rows({
         {{"-u", at("suid")}, 0},
         {{"-u", at("sgid")}, 1},
@@ -379,6 +388,9 @@ TEST_F(Unary, ModeBitsAndSize)
 
 TEST_F(Unary, Ownership)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows has one identity "
+                        "(Windows.OneIdentity)";
     check_rows({
         {{"-O", at("data")}, 0},
         {{"-O", at("link")}, 0},
@@ -400,6 +412,9 @@ TEST_F(Unary, Ownership)
 
 TEST_F(Unary, OwnershipAsAnotherUser)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows has one identity "
+                        "(Windows.OneIdentity)";
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -416,6 +431,9 @@ TEST_F(Unary, OwnershipAsAnotherUser)
 
 TEST_F(Unary, AccessAsThisUser)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide access here "
+                        "(Windows.AccessByDosRules)";
     if (geteuid() != 0) {
         check_rows(unprivileged_access_rows());
         return;
@@ -438,6 +456,9 @@ TEST_F(Unary, AccessAsThisUser)
 
 TEST_F(Unary, AccessAsAnotherUser)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide access here "
+                        "(Windows.AccessByDosRules)";
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -482,11 +503,17 @@ executable_rows(const std::string &dir)
 
 TEST_F(Unary, ExecutableLookup)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
+                        "(Windows.ExecutableLookup)";
     check_rows(executable_rows(dir));
 }
 
 TEST_F(Unary, ExecutableLookupAsAnotherUser)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
+                        "(Windows.ExecutableLookup)";
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -498,6 +525,9 @@ TEST_F(Unary, ExecutableLookupAsAnotherUser)
 
 TEST_F(Unary, ExecutableLookupIsRelativeToTheWorkingDirectory)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
+                        "(Windows.ExecutableLookup)";
     run_options in_fixture;
     in_fixture.cwd = dir;
     check_rows({
@@ -519,6 +549,9 @@ TEST_F(Unary, ExecutableLookupIsRelativeToTheWorkingDirectory)
 
 TEST_F(Unary, ExecutableLookupRefusesOverlongNames)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows' file API takes no name longer "
+                        "than 259 bytes";
     // "prog" fails the access check itself; only "prog.exe" is executable,
     // so the result shows whether the lookup took the name.
     std::string at_limit = padded_name(dir, "prog", 259);
