@@ -43,3 +43,9 @@ endif()
 
 # ---- The package: a .zip of the installed folder ----
 include(packaging/CPack.cmake)
+
+# ---- Tests, through Wine ----
+include(CTest)
+if(BUILD_TESTING)
+    include(cmake/wine_tests.cmake)
+endif()
