@@ -524,7 +524,9 @@ TEST_F(Windows, NestingBound)
 }
 
 // A batch file run by cmd: "[ ... ]" finds "[.exe" beside it, and its
-// answers reach "if errorlevel", "&&" and "||".
+// answers reach "if errorlevel". (Wine 8's cmd runs what follows "&&" and
+// "||" whatever the status, so they show nothing here.) Each numbered line
+// is echoed in one outcome only.
 TEST_F(Windows, BatchFile)
 {
     const std::string bat = at("batch");
@@ -545,17 +547,24 @@ TEST_F(Windows, BatchFile)
               "if errorlevel 1 (echo 3 false) else (echo 3 true)\r\n"
               "[ \"a b\" = \"a b\" ]\r\n"
               "if errorlevel 1 (echo 4 false) else (echo 4 true)\r\n"
-              "[ -x verit ] && echo 5 true\r\n"
-              "[ -x t ] && echo 6 true\r\n"
-              "[ * = * ] && echo 7 true\r\n"
+              "[ -x verit ]\r\n"
+              "if not errorlevel 1 echo 5 true\r\n"
+              "[ -x t ]\r\n"
+              "if not errorlevel 1 echo 6 true\r\n"
+              "[ * = * ]\r\n"
+              "if not errorlevel 1 echo 7 true\r\n"
               "[ x y\r\n"
               "if errorlevel 1 echo 8 false\r\n"
-              "[.exe -d . ] && echo 9 true\r\n"
+              "[.exe -d . ]\r\n"
+              "if not errorlevel 1 echo 9 true\r\n"
               "verit -t 1 > NUL\r\n"
               "if errorlevel 1 echo 10 false\r\n"
-              "verit -c NUL && echo 11 true\r\n"
-              "%~dp0[.exe -n x ] && echo 12 true\r\n"
-              "[ -z x ] || echo 13 false\r\n",
+              "verit -c NUL\r\n"
+              "if not errorlevel 1 echo 11 true\r\n"
+              "%~dp0[.exe -n x ]\r\n"
+              "if not errorlevel 1 echo 12 true\r\n"
+              "[ -z x ]\r\n"
+              "if errorlevel 1 echo 13 false\r\n",
               0644);
     run_options o;
     o.cwd = bat;
