@@ -35,7 +35,11 @@ endif()
 
 # ---- Install rules: one folder, as Windows programs are unpacked ----
 install(TARGETS verit RUNTIME DESTINATION .)
-install(PROGRAMS "$<TARGET_FILE_DIR:verit>/[.exe" DESTINATION .)
+# A copy of verit.exe as installed, stripped when it was.
+install(CODE [[
+    set(verit_dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    file(COPY_FILE "${verit_dir}/verit.exe" "${verit_dir}/[.exe")
+]])
 install(FILES README.md DESTINATION .)
 if(VERIT_MANDOC)
     install(FILES "${verit_manual_html}" DESTINATION .)

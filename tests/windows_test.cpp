@@ -5,6 +5,7 @@
 // check, 64-bit sizes and times, file identity, and a batch file using
 // "[ ... ]". The fixture is made on the Linux side; Wine's drive Z: is the
 // Unix root, as in every prefix it makes.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -20,6 +21,9 @@
 
 #ifndef VERIT_VOLUME_PROBE
 #error "VERIT_VOLUME_PROBE must name the Windows build's volume probe"
+#endif
+#ifndef VERIT_PACKAGE_VERSION
+#error "VERIT_PACKAGE_VERSION must give the version being packaged"
 #endif
 
 namespace {
@@ -575,6 +579,91 @@ TEST_F(Windows, BatchFile)
                      "7 true\n8 false\n9 true\n10 false\n11 true\n12 true\n"
                      "13 false\n");
     EXPECT_EQ(r.err, "[: missing `]'\n");
+}
+
+// The newest verit-VERSION-Windows-*.zip in DIR, or "".
+std::string
+find_zip(const std::string &dir)
+{
+    const std::string prefix = std::string("verit-") + VERIT_PACKAGE_VERSION
+                               + "-Windows-";
+    std::string best;
+    time_t best_time = 0;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return best;
+    while (dirent *e = readdir(d)) {
+        std::string name = e->d_name;
+        struct stat st;
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 4
+            && name.compare(name.size() - 4, 4, ".zip") == 0
+            && stat((dir + "/" + name).c_str(), &st) == 0
+            && st.st_mtime >= best_time) {
+            best = name;
+            best_time = st.st_mtime;
+        }
+    }
+    closedir(d);
+    return best;
+}
+
+std::string
+read_file(const std::string &path)
+{
+    std::string text;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return text;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    fclose(f);
+    return text;
+}
+
+// The .zip as users get it, once the build has packed it (the workflows
+// pack before they test): both programs alike, the README, the manual as
+// HTML, and "[.exe" answering in the bracket form.
+TEST_F(Windows, Package)
+{
+    const std::string bin = verit_path();
+    const std::string build = bin.substr(0, bin.rfind('/'));
+    const std::string zip = find_zip(build);
+    struct stat zip_st, bin_st;
+    std::string why;
+    if (zip.empty())
+        why = "no verit-*-Windows-*.zip in " + build
+              + "; pack it with: cmake --build BUILD --target package";
+    else if (stat((build + "/" + zip).c_str(), &zip_st) == 0
+             && stat(bin.c_str(), &bin_st) == 0
+             && zip_st.st_mtime < bin_st.st_mtime)
+        why = zip + " is older than " + bin + "; pack it again";
+    if (!why.empty()) {
+        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+
+    const std::string root = at("unpacked");
+    make_dir(root, 0755);
+    std::string command = "cd '" + root + "' && cmake -E tar xf '" + build
+                          + "/" + zip + "'";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    const std::string top = root + "/" + zip.substr(0, zip.size() - 4);
+    const std::string exe = read_file(top + "/verit.exe");
+    EXPECT_GT(exe.size(), 1000u);
+    EXPECT_EQ(exe.substr(0, 2), "MZ");
+    EXPECT_TRUE(read_file(top + "/[.exe") == exe) << "[.exe is no copy";
+    EXPECT_EQ(read_file(top + "/README.md").rfind("# verit\n", 0), 0u);
+    EXPECT_NE(read_file(top + "/verit.html").find("<title>VERIT(1)</title>"),
+              std::string::npos);
+
+    run_options o;
+    o.bin = top + "/[.exe";
+    o.argv0 = "[";
+    check("[", {{"3", "-lt", "5", "]"}, 0, ""}, o);
+    check("[", {{"3", "-lt", "5"}, 1, "missing `]'\n"}, o);
 }
 
 } // namespace
