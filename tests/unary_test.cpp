@@ -5,10 +5,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,30 +41,10 @@ check_rows(const std::vector<row> &rows, const run_options &o = {})
     }
 }
 
-void
-make_file(const std::string &path, const std::string &content, mode_t mode)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0) << path << ": " << strerror(errno);
-    ASSERT_EQ(write(fd, content.data(), content.size()),
-              (ssize_t)content.size());
-    // fchmod, not the creation mode, so the umask cannot drop bits.
-    ASSERT_EQ(fchmod(fd, mode), 0) << path;
-    close(fd);
-}
-
-void
-make_dir(const std::string &path, mode_t mode)
-{
-    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path << ": " << strerror(errno);
-    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
-}
-
-void
-make_link(const std::string &target, const std::string &path)
-{
-    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
-}
+using pred_fixture::make_dir;
+using pred_fixture::make_file;
+using pred_fixture::make_link;
+using pred_fixture::make_socket;
 
 // The mode bits a file really carries, to prove the fixture before use.
 mode_t
@@ -178,20 +156,6 @@ protected:
     TearDownTestSuite()
     {
         pred_fixture::remove_tree(dir);
-    }
-
-    static void
-    make_socket(const std::string &path)
-    {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        ASSERT_LT(path.size(), sizeof addr.sun_path);
-        memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-        int s = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(s, 0);
-        ASSERT_EQ(bind(s, (sockaddr *)&addr, sizeof addr), 0)
-            << strerror(errno);
-        close(s);  // the bound name stays behind as a socket file
     }
 
     // A node of our own when mknod is allowed, else any in /dev.

@@ -9,9 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,23 +37,9 @@ windows_path(const std::string &path)
     return name;
 }
 
-void
-make_file(const std::string &path, const std::string &content, mode_t mode)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0) << path << ": " << strerror(errno);
-    ASSERT_EQ(write(fd, content.data(), content.size()),
-              (ssize_t)content.size());
-    ASSERT_EQ(fchmod(fd, mode), 0) << path;
-    close(fd);
-}
-
-void
-make_dir(const std::string &path, mode_t mode)
-{
-    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path << ": " << strerror(errno);
-    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
-}
+using pred_fixture::make_dir;
+using pred_fixture::make_file;
+using pred_fixture::make_socket;
 
 void
 set_mod_time(const std::string &path, time_t seconds)
@@ -139,20 +123,6 @@ class Windows : public testing::Test {
     {
         if (!target_is_windows())
             GTEST_SKIP() << "the binary under test is no Windows program";
-    }
-
-    static void
-    make_socket(const std::string &path)
-    {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        ASSERT_LT(path.size(), sizeof addr.sun_path);
-        memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-        int s = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(s, 0);
-        ASSERT_EQ(bind(s, (sockaddr *)&addr, sizeof addr), 0)
-            << strerror(errno);
-        close(s);
     }
 
     // Rows run in the fixture's directory under "verit".
