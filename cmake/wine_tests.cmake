@@ -5,8 +5,10 @@
 # element 0, and a probe of the executable lookup on a volume of short names.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(verit_wine_loader wine64)
+    set(verit_wine_preloader_package wine64-preloader)
 else()
     set(verit_wine_loader wine)
+    set(verit_wine_preloader_package wine32-preloader:i386)
 endif()
 # Debian keeps the loaders, which start faster than the wine script, here.
 find_program(VERIT_WINE NAMES ${verit_wine_loader} HINTS /usr/lib/wine
@@ -15,6 +17,11 @@ if(NOT VERIT_WINE)
     message(WARNING "Wine is not installed (Debian: wine, wine64, wine32): "
         "the tests cannot start verit.exe")
     set(VERIT_WINE ${verit_wine_loader})
+elseif(NOT EXISTS "${VERIT_WINE}-preloader")
+    # Without it a process start fails once in some thousands, when the
+    # address Wine needs for the shared user data is already taken.
+    message(WARNING "Wine's preloader is not installed (Debian: "
+        "${verit_wine_preloader_package}): a run now and then fails to start")
 endif()
 
 add_executable(verit_launch tests/windows/launch.cpp)

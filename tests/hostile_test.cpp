@@ -563,6 +563,10 @@ TEST(Streams, StderrClosed)
     close(o.stdout_fd);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
+    // Wine, started with stdout and stderr both closed, now and then takes
+    // the number of one for a file of its own, which verit then writes to.
+    if (target_is_windows())
+        return;
     o.stdout_fd = -1;
     o.close_stdout = true;
     r = run({"--version"}, o);

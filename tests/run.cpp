@@ -327,6 +327,10 @@ run(const std::vector<std::string> &args, const run_options &o)
     int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (!out || !err || null_fd < 0)
         throw std::runtime_error("cannot make capture files");
+    // The child gets them as its stdout and stderr only: a launcher started
+    // with those closed must not find the files open under other numbers.
+    fcntl(fileno(out), F_SETFD, FD_CLOEXEC);
+    fcntl(fileno(err), F_SETFD, FD_CLOEXEC);
 
     pid_t pid;
     if (o.uid != (uid_t)-1 || !o.cwd.empty() || o.ignore_sigpipe
