@@ -1,16 +1,13 @@
-// The executable lookup of the DOS runtime, rebuilt for POSIX: a name is
-// also tried with the DOS executable extensions appended.
+// The executable lookup of the DOS runtime, rebuilt on the platform's status
+// calls: a name is also tried with the DOS executable extensions appended.
 #include <errno.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "dosexec.h"
+#include "platform.h"
 
 // Longer names are refused, as DOS paths cannot hold them.
 static constexpr size_t max_name_length = 259;
-// A file system whose names may be longer than 8.3 holds long names.
-static constexpr long short_name_max = 12;
 
 static constexpr const char *extensions[] = {".com", ".exe", ".bat", ".btm"};
 
@@ -28,29 +25,11 @@ last_component(const char *name)
     return last;
 }
 
-// Whether the directory that holds NAME keeps names longer than 8.3.
-static int
-holds_long_names(const char *name)
-{
-    char dir[max_name_length + 1];
-    const char *slash = strrchr(name, '/');
-    if (slash == nullptr) {
-        strcpy(dir, ".");
-    } else {
-        size_t n = (size_t)(slash - name);
-        if (n == 0)
-            n = 1;  // the root itself
-        memcpy(dir, name, n);
-        dir[n] = '\0';
-    }
-    return pathconf(dir, _PC_NAME_MAX) > short_name_max;
-}
-
 static int
 is_candidate(const char *path)
 {
-    struct stat st;
-    return stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+    file_status st;
+    return status_of(path, &st) == 0 && st.kind != file_kind::directory;
 }
 
 char *
@@ -67,7 +46,7 @@ dosexec_find_on_path(const char *name, char *const *env,
     memcpy(buf, name, length + 1);
 
     if (strchr(last_component(name), '.') == nullptr
-        || holds_long_names(name)) {
+        || has_long_names(name)) {
         for (const char *ext : extensions) {
             memcpy(buf + length, ext, strlen(ext) + 1);
             if (is_candidate(buf)) {

@@ -1,16 +1,10 @@
 // The exit-time check that everything written to stdout was delivered.
 #include <errno.h>
 #include <stdio.h>
-#include <stdio_ext.h>
-#include <unistd.h>
+#include <stdlib.h>
 
+#include "platform.h"
 #include "services.h"
-
-size_t
-pending_output_bytes(FILE *stream)
-{
-    return __fpending(stream);
-}
 
 // Output lost in an earlier flush leaves only the error indicator behind, so
 // nothing pending is no proof of delivery unless the indicator is clear.
@@ -28,5 +22,5 @@ check_stdout_at_exit()
         return;
     report_error(0, close_errno, "%s", "write error");
     // We are inside exit already, and a second exit is undefined.
-    _exit(1);
+    _Exit(1);
 }

@@ -29,7 +29,5 @@ void buffer_stderr_line(char (&line)[stderr_line_size]);
 
 /// Exit handler: turn output to stdout that was lost into "write error".
 void check_stdout_at_exit();
-/// Bytes written into a stream's buffer and not yet handed to the system.
-size_t pending_output_bytes(FILE *stream);
 /// Set once check_stdout_at_exit has closed stdout.
 extern int stdout_closed;

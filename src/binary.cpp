@@ -2,7 +2,6 @@
 // "-l STRING" length operands, and the file comparisons.
 #include <errno.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "verit.h"
 
@@ -85,22 +84,22 @@ report_integer_expected(const char *suffix)
 
 // An empty name is no file: it fails without asking the file system.
 int
-stat_nonempty(const char *name, struct stat *st)
+stat_nonempty(const char *name, file_status *st)
 {
     if (name[0] == '\0') {
         errno = ENOENT;
         return -1;
     }
-    return stat(name, st);
+    return status_of(name, st);
 }
 
 int
-file_mod_time(const char *name, time_t *when)
+file_mod_time(const char *name, int64_t *when)
 {
-    struct stat st;
+    file_status st;
     if (stat_nonempty(name, &st) != 0)
         return 0;
-    *when = st.st_mtime;
+    *when = st.mod_time;
     return 1;
 }
 
@@ -202,8 +201,8 @@ eval_binary()
     case op_kind::older: {
         if (any_length)
             report_syntax_error("-nt does not accept -l\n", nullptr);
-        time_t lt;
-        time_t rt;
+        int64_t lt;
+        int64_t rt;
         if (!file_mod_time(left, &lt) || !file_mod_time(right, &rt))
             return 0;
         return op->kind == op_kind::newer ? lt > rt : lt < rt;
@@ -211,11 +210,11 @@ eval_binary()
     case op_kind::same_file: {
         if (any_length)
             report_syntax_error("-ef does not accept -l\n", nullptr);
-        struct stat ls;
-        struct stat rs;
+        file_status ls;
+        file_status rs;
         if (stat_nonempty(left, &ls) != 0 || stat_nonempty(right, &rs) != 0)
             return 0;
-        return ls.st_dev == rs.st_dev && ls.st_ino == rs.st_ino;
+        return is_same_file(&ls, &rs);
     }
     }
     return 0;

@@ -1,7 +1,6 @@
 // The argument-count rules: expressions of one to four operands get a meaning
 // from how many operands there are before the general grammar is used.
 #include <string.h>
-#include <unistd.h>
 
 #include "verit.h"
 
@@ -17,7 +16,7 @@ int
 eval_one_operand(const char *text)
 {
     if (is(text, "-t"))
-        return isatty(1) == 1;
+        return is_terminal(1);
     return text[0] != '\0';
 }
 

@@ -26,7 +26,7 @@ main(int argc, char **argv)
     arg_list = argv;
 
     // Started as "[", the expression is closed by a final "]".
-    if (argc > 0 && argv[0] != nullptr && strcmp(argv[0], "[") == 0) {
+    if (argc > 0 && argv[0] != nullptr && is_bracket_name(argv[0])) {
         // Only a lone operand can be an option: the search of the
         // environment is left to that case.
         if (argc == 2 && getenv("POSIXLY_CORRECT") == nullptr)

@@ -2,8 +2,6 @@
 // string emptiness and the terminal check.
 #include <limits.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "verit.h"
 #include "dosexec.h"
@@ -27,7 +25,7 @@ eval_terminal()
             report_integer_expected("after -t");
         ++arg_pos;
     }
-    return isatty(fd) == 1;
+    return is_terminal(fd);
 }
 
 // Executable as it stands, or as the first DOS-style candidate the
@@ -35,45 +33,45 @@ eval_terminal()
 static int
 is_executable(const char *name)
 {
-    if (access(name, X_OK) == 0)
+    if (can_execute(name))
         return 1;
     char found[dosexec_buffer_size];
     if (dosexec_find_on_path(name, nullptr, found) == nullptr)
         return 0;
-    return access(found, X_OK) == 0;
+    return can_execute(found);
 }
 
 static int
 test_status(char letter, const char *name)
 {
-    struct stat st;
+    file_status st;
     if (stat_nonempty(name, &st) != 0)
         return 0;
     switch (letter) {
     case 'f':
-        return S_ISREG(st.st_mode);
+        return st.kind == file_kind::regular;
     case 'd':
-        return S_ISDIR(st.st_mode);
+        return st.kind == file_kind::directory;
     case 'c':
-        return S_ISCHR(st.st_mode);
+        return st.kind == file_kind::char_device;
     case 'b':
-        return S_ISBLK(st.st_mode);
+        return st.kind == file_kind::block_device;
     case 'p':
-        return S_ISFIFO(st.st_mode);
+        return st.kind == file_kind::fifo;
     case 'S':
-        return S_ISSOCK(st.st_mode);
+        return st.kind == file_kind::socket;
     case 'u':
-        return (st.st_mode & S_ISUID) != 0;
+        return st.set_user_id;
     case 'g':
-        return (st.st_mode & S_ISGID) != 0;
+        return st.set_group_id;
     case 'k':
-        return (st.st_mode & S_ISVTX) != 0;
+        return st.sticky;
     case 's':
-        return st.st_size > 0;
+        return st.size > 0;
     case 'O':
-        return st.st_uid == geteuid();
+        return st.owner == effective_user();
     case 'G':
-        return st.st_gid == getegid();
+        return st.group == effective_group();
     default:  // "-a", "-e": it exists
         return 1;
     }
@@ -97,17 +95,17 @@ eval_unary()
     case 'z':
         return operand[0] == '\0';
     case 'r':
-        return access(operand, R_OK) == 0;
+        return can_read(operand);
     case 'w':
-        return access(operand, W_OK) == 0;
+        return can_write(operand);
     case 'x':
         return is_executable(operand);
     case 'L':
     case 'h': {
-        struct stat st;
-        if (operand[0] == '\0' || lstat(operand, &st) != 0)
+        file_status st;
+        if (operand[0] == '\0' || link_status_of(operand, &st) != 0)
             return 0;
-        return S_ISLNK(st.st_mode);
+        return st.kind == file_kind::symlink;
     }
     default:
         return test_status(letter, operand);

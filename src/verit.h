@@ -3,7 +3,8 @@
 #pragma once
 
 #include <stdint.h>
-#include <sys/stat.h>
+
+#include "platform.h"
 
 // The argument vector as main received it, how many of its elements may be
 // consumed, and the index of the next one not yet consumed.
@@ -31,8 +32,8 @@ int is_binary_op(const char *text);
 int eval_binary();
 int parse_integer_operand(const char *text, int32_t *value);
 [[noreturn]] void report_integer_expected(const char *suffix);
-int file_mod_time(const char *name, time_t *when);
-int stat_nonempty(const char *name, struct stat *st);
+int file_mod_time(const char *name, int64_t *when);
+int stat_nonempty(const char *name, file_status *st);
 
 // Unary predicates.
 int is_unary_op_char(int c);

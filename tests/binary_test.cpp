@@ -202,9 +202,11 @@ TEST(Binary, LengthOperands)
 
 TEST(Binary, LengthOfALongString)
 {
-    std::string long_text(100000, 'x');
-    check("verit", {{"-l", long_text, "-eq", "100000"}, 0, ""});
-    check("verit", {{"-l", long_text, "=", "100000"}, 0, ""});
+    // A Windows command line holds at most 32,767 characters.
+    const size_t n = target_is_windows() ? 32000 : 100000;
+    std::string long_text(n, 'x');
+    check("verit", {{"-l", long_text, "-eq", std::to_string(n)}, 0, ""});
+    check("verit", {{"-l", long_text, "=", std::to_string(n)}, 0, ""});
 }
 
 // "=" and "!=" take the markers too; a length operand then stands for the

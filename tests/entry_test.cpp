@@ -79,6 +79,9 @@ TEST(BracketForm, ClosingBracket)
 
 TEST(BracketForm, OtherNamesAreTheOrdinaryForm)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: on Windows a path or a final .exe still "
+                        "names the bracket form (Windows.BracketForm)";
     for (std::string name : {"/usr/bin/[", "./[", "[.exe", "[[", "verit"}) {
         check(name, {{"x", "]"}, 1, "argument expected\n"});
         check(name, {{"]"}, 0, ""});

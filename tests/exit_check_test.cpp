@@ -50,28 +50,34 @@ const std::vector<outcome> evaluations = {
     {{"--help", "x"}, 1, "verit: argument expected\n"},
 };
 
+// Runs whose text is lost: status 1, and the one line that says so, with
+// the system's text for ERRNUM.
+void
+check_lost_text(const std::vector<std::vector<std::string>> &vectors,
+                const run_options &base, int errnum)
+{
+    for (const std::vector<std::string> &args : vectors) {
+        SCOPED_TRACE(base.argv0 + " " + show_args(args));
+        run_result r = run(args, base);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(is_write_error(r.err, base.argv0, errnum)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST(ExitCheck, FullDevice)
 {
     run_options o;
     o.stdout_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(o.stdout_fd, 0) << "/dev/full: " << strerror(errno);
-    const std::string lost =
-        std::string(": write error: ") + strerror(ENOSPC) + "\n";
-    check_outcomes({
-        {{"--help"}, 1, "verit" + lost},
-        {{"--version"}, 1, "verit" + lost},
-        {{"--he"}, 1, "verit" + lost},
-        {{"--v"}, 1, "verit" + lost},
-    }, o);
+    check_lost_text({{"--help"}, {"--version"}, {"--he"}, {"--v"}}, o, ENOSPC);
     check_outcomes(evaluations, o);
 
     o.argv0 = "[";
-    check_outcomes({
-        {{"--help", "]"}, 1, "[" + lost},
-        {{"--version", "]"}, 1, "[" + lost},
-        {{"--version"}, 1, "[" + lost},
-        {{"x", "]"}, 0, ""},
-    }, o);
+    check_lost_text({{"--help", "]"}, {"--version", "]"}, {"--version"}}, o,
+                    ENOSPC);
+    check_outcomes({{{"x", "]"}, 0, ""}}, o);
     close(o.stdout_fd);
 }
 
@@ -180,12 +186,7 @@ TEST(ExitCheck, StdoutClosed)
     run_options o;
     o.close_stdout = true;
     check_outcomes(evaluations, o);
-    const std::string lost =
-        std::string("verit: write error: ") + strerror(EBADF) + "\n";
-    check_outcomes({
-        {{"--help"}, 1, lost},
-        {{"--version"}, 1, lost},
-    }, o);
+    check_lost_text({{"--help"}, {"--version"}}, o, EBADF);
 }
 
 // Every line of the help text is a write that fails once the terminal's
@@ -241,6 +242,9 @@ drain(int fd)
 // status stays 0.
 TEST(ExitCheck, LiveTerminalGetsTheText)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Wine's console draws on a terminal with "
+                        "control sequences of its own";
     pred_fixture::pty_pair pty;
     if (!pty.open_pair())
         GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);

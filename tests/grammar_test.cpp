@@ -141,6 +141,19 @@ TEST(Grammar, NoShortCircuit)
 // The kernel passes about 2 MiB of arguments and their pointers under the
 // default 8 MiB stack: some 10 bytes an element, so a 200,001-element chain
 // fits when its operands are empty, and an all-"x" one of 190,001 elements.
+// A Windows command line holds at most 32,767 characters, so these vectors
+// are POSIX only; the Windows table keeps the nesting bound.
+
+class LongVectors : public testing::Test {
+  protected:
+    void
+    SetUp() override
+    {
+        if (target_is_windows())
+            GTEST_SKIP() << "POSIX only: a Windows command line holds at most "
+                            "32,767 characters";
+    }
+};
 
 std::vector<std::string>
 chain(size_t operands, const std::string &op, const std::string &each)
@@ -278,7 +291,7 @@ check_long(const std::string &argv0, const long_case &c)
           c.label + " (" + std::to_string(c.args.size()) + " elements)");
 }
 
-TEST(LongVectors, ChainsAreLoops)
+TEST_F(LongVectors, ChainsAreLoops)
 {
     for (const long_case &c : long_chains())
         check_long("verit", c);
@@ -287,7 +300,7 @@ TEST(LongVectors, ChainsAreLoops)
 // Under the default stack even a recursive chain of the longest vector the
 // kernel passes may survive; a small stack shows whether chains cost stack.
 // 256 KiB of stack still admits 128 KiB of arguments: some 12,000 elements.
-TEST(LongVectors, ChainsNeedNoStack)
+TEST_F(LongVectors, ChainsNeedNoStack)
 {
     if (under_launcher())
         GTEST_SKIP() << stack_limit_unjudged;
@@ -308,19 +321,19 @@ TEST(LongVectors, ChainsNeedNoStack)
         check("verit", {c.args, c.status, c.err}, small, c.label);
 }
 
-TEST(LongVectors, NegationRunsAreLoops)
+TEST_F(LongVectors, NegationRunsAreLoops)
 {
     for (const long_case &c : long_negations())
         check_long("verit", c);
 }
 
-TEST(LongVectors, GroupNestingIsBounded)
+TEST_F(LongVectors, GroupNestingIsBounded)
 {
     for (const long_case &c : deep_groups())
         check_long("verit", c);
 }
 
-TEST(LongVectors, BracketForm)
+TEST_F(LongVectors, BracketForm)
 {
     std::vector<std::string> last_x = chain(100001, "-o", "");
     last_x.back() = "x";

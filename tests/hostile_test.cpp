@@ -5,6 +5,7 @@
 // most one line on stderr.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -56,6 +57,17 @@ expect_answer(const run_result &r, int status, const std::string &err)
     EXPECT_EQ(r.status, status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, err.empty() ? "" : "verit: " + err);
+}
+
+// A help or version text lost on its way to stdout: status 1 and the one
+// line that says so, with the system's text for ERRNUM.
+void
+expect_lost_text(const run_result &r, int errnum)
+{
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(is_write_error(r.err, "verit", errnum)) << r.err;
 }
 
 // A temporary folder, removed with everything in it at the end.
@@ -125,9 +137,9 @@ TEST(EveryByte, LoneOperandIsANonEmptyString)
 
 class EveryByteUnary : public testing::TestWithParam<char> {};
 
-// In an empty folder no one-byte name but "." and "/" is a file, so every
-// file predicate is false for the others; "." and "/" are only required to
-// be answered sanely.
+// In an empty folder no one-byte name but "." and "/" is a file (and "\",
+// the root, on Windows), so every file predicate is false for the others;
+// those are only required to be answered sanely.
 TEST_P(EveryByteUnary, AsOperand)
 {
     const char letter = GetParam();
@@ -152,7 +164,7 @@ TEST_P(EveryByteUnary, AsOperand)
                                     : "integer expression expected after -t\n");
             break;
         default:
-            if (b != '.' && b != '/')
+            if (b != '.' && b != '/' && !(b == '\\' && target_is_windows()))
                 expect_answer(r, 1, "");
             break;
         }
@@ -239,6 +251,9 @@ TEST(FileNames, LongerThanPathMaxAreNoFiles)
 // checked at any length.
 TEST(FileNames, ExecutableLookupAt259And260Bytes)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows' file API takes no name longer "
+                        "than 259 bytes, so these candidates cannot be found";
     scratch_dir dir;
     dir.make_dir("ddddddd");
     dir.make_dir("dddddddd");
@@ -266,6 +281,9 @@ struct name_case {
 
 TEST(FileNames, NewlinesInvalidUtf8AndLeadingDashes)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: a Windows file name holds no newline, "
+                        "and these bytes name other files there";
     scratch_dir dir;
     for (const char *name : {"a\nb", "\n", "\xff\xfe\xfd", "\xc3\x28", "-f",
                              "-", "--help", "-a", "!"})
@@ -336,6 +354,9 @@ nines_wrapped(size_t n)
 
 TEST(Sizes, LargestSingleArgument)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: a Windows command line holds at most "
+                        "32,767 characters";
     // A whole mebibyte is more than the kernel takes for one argument.
     EXPECT_THROW(run({std::string(1 << 20, 'x')}), std::runtime_error);
     const size_t n = largest_single_argument();
@@ -407,6 +428,9 @@ fill_with_chain(std::vector<std::string> &args, size_t limit, size_t slack,
 
 TEST(Sizes, VectorCloseToArgMax)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: a Windows command line holds at most "
+                        "32,767 characters";
     const size_t limit = (size_t)sysconf(_SC_ARG_MAX);
     const size_t slack = 4096;
 
@@ -541,6 +565,10 @@ TEST(Streams, StderrClosed)
     close(o.stdout_fd);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
+    // Wine, started with stdout and stderr both closed, now and then takes
+    // the number of one for a file of its own, which verit then writes to.
+    if (target_is_windows())
+        return;
     o.stdout_fd = -1;
     o.close_stdout = true;
     r = run({"--version"}, o);
@@ -571,14 +599,16 @@ TEST(Streams, StdoutOnDevFull)
     expect_answer(run({"x", "y", "z"}, o), 1, "y: binary operator expected\n");
     for (const char *opt : {"--help", "--version", "--h", "--v"}) {
         SCOPED_TRACE(opt);
-        expect_answer(run({opt}, o), 1,
-                      "write error: No space left on device\n");
+        expect_lost_text(run({opt}, o), ENOSPC);
     }
     close(o.stdout_fd);
 }
 
 TEST(Streams, StdoutOnPipeWithoutReader)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows has no SIGPIPE "
+                        "(Windows.WriteErrorAtExit has the pipe)";
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     close(fds[0]);
@@ -625,8 +655,7 @@ expect_unaffected(const std::vector<std::string> &env)
         EXPECT_EQ(r.err, "");
     }
     o.stdout_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    expect_answer(run({"--help"}, o), 1,
-                  "write error: No space left on device\n");
+    expect_lost_text(run({"--help"}, o), ENOSPC);
     close(o.stdout_fd);
 }
 
@@ -647,9 +676,12 @@ TEST(Environment, PosixlyCorrectEmptyAndHuge)
     const std::string bracket_help = baseline_out({"--help"}, "[");
     const std::string version = baseline_out({"--version"});
     const std::string name = "POSIXLY_CORRECT=";
-    for (const std::string &var :
-         {name, name + std::string(largest_single_argument() - name.size(),
-                                   'y')}) {
+    std::vector<std::string> values = {name};
+    // A Windows environment variable holds at most 32,767 characters.
+    if (!target_is_windows())
+        values.push_back(name + std::string(largest_single_argument()
+                                            - name.size(), 'y'));
+    for (const std::string &var : values) {
         SCOPED_TRACE(var.size());
         run_options o;
         o.env = {"LC_ALL=C", var};

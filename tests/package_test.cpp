@@ -106,6 +106,9 @@ class Package : public testing::Test {
     void
     SetUp() override
     {
+        if (target_is_windows())
+            GTEST_SKIP() << "POSIX only: the .deb (Windows.Package has the "
+                            ".zip)";
         // CI asks for the package; a plain test run does without one.
         bool required = getenv("VERIT_PACKAGE_REQUIRED") != nullptr;
         std::string deb = find_deb();

@@ -1,14 +1,21 @@
 // Small fixtures for the predicate and output tests: a scratch directory
-// removed afterwards, and a pseudo-terminal pair.
+// removed afterwards, the files made in it, and a pseudo-terminal pair.
 #pragma once
 
+#include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace pred_fixture {
 
@@ -35,6 +42,45 @@ remove_tree(const std::string &dir)
 {
     if (!dir.empty())
         nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+inline void
+make_file(const std::string &path, const std::string &content, mode_t mode)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << path << ": " << strerror(errno);
+    ASSERT_EQ(write(fd, content.data(), content.size()),
+              (ssize_t)content.size());
+    // fchmod, not the creation mode, so the umask cannot drop bits.
+    ASSERT_EQ(fchmod(fd, mode), 0) << path;
+    close(fd);
+}
+
+inline void
+make_dir(const std::string &path, mode_t mode)
+{
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path << ": " << strerror(errno);
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+inline void
+make_link(const std::string &target, const std::string &path)
+{
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+/// A socket file: bound, then closed, so that only its name stays behind.
+inline void
+make_socket(const std::string &path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(bind(s, (sockaddr *)&addr, sizeof addr), 0) << strerror(errno);
+    close(s);
 }
 
 /// Both ends of a pseudo-terminal, closed on exec so that only the end

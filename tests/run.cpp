@@ -9,17 +9,31 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #ifndef VERIT_BIN
 #error "VERIT_BIN must name the binary under test"
+#endif
+// What a build that runs the binary through a launcher (Wine, say) sets.
+#ifndef VERIT_TEST_LAUNCHER_BUILT
+#define VERIT_TEST_LAUNCHER_BUILT ""
+#endif
+#ifndef VERIT_TEST_LAUNCHER_ENV_BUILT
+#define VERIT_TEST_LAUNCHER_ENV_BUILT ""
+#endif
+#ifndef VERIT_TEST_TARGET_BUILT
+#define VERIT_TEST_TARGET_BUILT ""
 #endif
 
 const char *
@@ -29,18 +43,30 @@ verit_path()
     return env && *env ? env : VERIT_BIN;
 }
 
+// A setting from the environment when it is set there, else the build's.
+static const char *
+setting(const char *name, const char *built)
+{
+    const char *env = getenv(name);
+    return env ? env : built;
+}
+
+static std::vector<std::string>
+split_words(const char *text)
+{
+    std::vector<std::string> w;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        w.push_back(word);
+    return w;
+}
+
 const std::vector<std::string> &
 launcher_words()
 {
-    static const std::vector<std::string> words = [] {
-        std::vector<std::string> w;
-        const char *env = getenv("VERIT_TEST_LAUNCHER");
-        std::istringstream in(env ? env : "");
-        std::string word;
-        while (in >> word)
-            w.push_back(word);
-        return w;
-    }();
+    static const std::vector<std::string> words = split_words(
+        setting("VERIT_TEST_LAUNCHER", VERIT_TEST_LAUNCHER_BUILT));
     return words;
 }
 
@@ -48,6 +74,21 @@ bool
 under_launcher()
 {
     return !launcher_words().empty();
+}
+
+const std::vector<std::string> &
+launcher_environment()
+{
+    static const std::vector<std::string> words = split_words(
+        setting("VERIT_TEST_LAUNCHER_ENV", VERIT_TEST_LAUNCHER_ENV_BUILT));
+    return words;
+}
+
+bool
+target_is_windows()
+{
+    return strcmp(setting("VERIT_TEST_TARGET", VERIT_TEST_TARGET_BUILT),
+                  "windows") == 0;
 }
 
 double
@@ -75,40 +116,108 @@ resolve_program(const std::string &name)
 }
 
 static std::string
-substitute(std::string word, const std::string &name)
+substitute(std::string word, const std::string &key, const std::string &value)
 {
-    for (const auto &[key, value] :
-         {std::pair<std::string, std::string>{"{name}", name},
-          {"{bin}", verit_path()}}) {
-        for (size_t at = word.find(key); at != std::string::npos;
-             at = word.find(key, at + value.size()))
-            word.replace(at, key.size(), value);
-    }
+    for (size_t at = word.find(key); at != std::string::npos;
+         at = word.find(key, at + value.size()))
+        word.replace(at, key.size(), value);
     return word;
 }
+
+// The file behind "{argfile}": the name and the arguments, each ended by a
+// NUL byte, removed when the run is over.
+struct arg_file {
+    std::string path;
+
+    arg_file(const arg_file &) = delete;
+    arg_file &operator=(const arg_file &) = delete;
+    arg_file(const std::string &argv0, const std::vector<std::string> &args)
+    {
+        const char *tmp = getenv("TMPDIR");
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/verit-args-XXXXXX";
+        int fd = mkstemp(path.data());
+        if (fd < 0)
+            throw std::runtime_error("cannot make an argument file");
+        std::string bytes = argv0 + '\0';
+        for (const std::string &a : args)
+            bytes += a + '\0';
+        bool written = write(fd, bytes.data(), bytes.size())
+                       == (ssize_t)bytes.size();
+        close(fd);
+        if (!written)
+            throw std::runtime_error("cannot write " + path);
+    }
+    ~arg_file() { unlink(path.c_str()); }
+};
 
 // The program to start and its whole argument vector: the binary itself,
 // or the launcher followed by what it needs to start the binary.
 static std::vector<std::string>
 command_line(const std::string &argv0, const std::vector<std::string> &args,
-             std::string *program)
+             const std::string &bin, std::string *program,
+             std::unique_ptr<arg_file> *file)
 {
     std::vector<std::string> words;
     if (under_launcher()) {
         bool has_bin = false;
-        for (const std::string &w : launcher_words()) {
+        for (std::string w : launcher_words()) {
             has_bin = has_bin || w.find("{bin}") != std::string::npos;
-            words.push_back(substitute(w, argv0));
+            if (w.find("{argfile}") != std::string::npos) {
+                *file = std::make_unique<arg_file>(argv0, args);
+                w = substitute(w, "{argfile}", (*file)->path);
+            }
+            words.push_back(substitute(substitute(w, "{name}", argv0),
+                                       "{bin}", bin));
         }
         if (!has_bin)
-            words.push_back(verit_path());
+            words.push_back(bin);
         *program = resolve_program(words[0]);
     } else {
         words.push_back(argv0);
-        *program = verit_path();
+        *program = bin;
     }
-    words.insert(words.end(), args.begin(), args.end());
+    if (*file == nullptr)
+        words.insert(words.end(), args.begin(), args.end());
     return words;
+}
+
+// The case's environment with the launcher's words in place of its own.
+static std::vector<std::string>
+environment_of(const run_options &o)
+{
+    if (!under_launcher())
+        return o.env;
+    std::vector<std::string> env;
+    for (const std::string &e : o.env) {
+        size_t eq = e.find('=');
+        std::string name = eq == std::string::npos ? e : e.substr(0, eq + 1);
+        bool replaced = false;
+        for (const std::string &w : launcher_environment())
+            replaced = replaced || w.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            env.push_back(e);
+    }
+    const std::vector<std::string> &extra = launcher_environment();
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// A Windows program ends its lines in CR LF: every LF must have its CR,
+// which is then taken out, so that the texts compare as on POSIX.
+static std::string
+without_carriage_returns(const std::string &text, const char *stream,
+                         const std::string &vector)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            ADD_FAILURE() << stream << " of " << vector
+                          << " has a line feed without its carriage return";
+        plain += text[i];
+    }
+    return plain;
 }
 
 // A short form of a vector for a failure message: long vectors are cut.
@@ -200,13 +309,16 @@ run_result
 run(const std::vector<std::string> &args, const run_options &o)
 {
     std::string program;
-    std::vector<std::string> words = command_line(o.argv0, args, &program);
+    std::unique_ptr<arg_file> file;
+    std::vector<std::string> words = command_line(
+        o.argv0, args, o.bin.empty() ? verit_path() : o.bin, &program, &file);
     std::vector<char *> argv;
     for (std::string &w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env = environment_of(o);
     std::vector<char *> envp;
-    for (const std::string &e : o.env)
+    for (const std::string &e : env)
         envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
 
@@ -215,6 +327,10 @@ run(const std::vector<std::string> &args, const run_options &o)
     int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (!out || !err || null_fd < 0)
         throw std::runtime_error("cannot make capture files");
+    // The child gets them as its stdout and stderr only: a launcher started
+    // with those closed must not find the files open under other numbers.
+    fcntl(fileno(out), F_SETFD, FD_CLOEXEC);
+    fcntl(fileno(err), F_SETFD, FD_CLOEXEC);
 
     pid_t pid;
     if (o.uid != (uid_t)-1 || !o.cwd.empty() || o.ignore_sigpipe
@@ -288,6 +404,12 @@ run(const std::vector<std::string> &args, const run_options &o)
         r.signal = WTERMSIG(ws);
     r.out = slurp(out);
     r.err = slurp(err);
+    if (target_is_windows()) {
+        r.out = without_carriage_returns(r.out, "stdout",
+                                         show_vector(o.argv0, args));
+        r.err = without_carriage_returns(r.err, "stderr",
+                                         show_vector(o.argv0, args));
+    }
     return r;
 }
 
@@ -297,6 +419,14 @@ run_as(const std::string &argv0, const std::vector<std::string> &args)
     run_options o;
     o.argv0 = argv0;
     return run(args, o);
+}
+
+bool
+is_write_error(const std::string &err, const std::string &name, int errnum)
+{
+    const std::string head = name + ": write error";
+    return err == head + ": " + strerror(errnum) + "\n"
+           || (target_is_windows() && err == head + "\n");
 }
 
 std::string

@@ -19,6 +19,7 @@ struct run_options {
     std::string cwd;           // working directory of the child when set
     bool ignore_sigpipe = false;  // start the child with SIGPIPE ignored
     size_t stack_limit = 0;       // the child's soft stack limit when set
+    std::string bin;  // a program to start instead of the binary under test
 };
 
 struct run_result {
@@ -32,9 +33,11 @@ struct run_result {
 const char *verit_path();
 
 /// The words that start the binary when it cannot run here by itself (an
-/// emulator, say), from VERIT_TEST_LAUNCHER; empty when it runs directly.
-/// In them "{name}" stands for the name it is started under and "{bin}" for
-/// its path; without "{bin}" the path follows the last word.
+/// emulator, say), from VERIT_TEST_LAUNCHER, else from the build; empty when
+/// it runs directly. In them "{name}" stands for the name it is started
+/// under and "{bin}" for its path; without "{bin}" the path follows the last
+/// word. "{argfile}" stands for a file holding the name and the arguments,
+/// each ended by a NUL byte, which then follow no word.
 const std::vector<std::string> &launcher_words();
 /// Whether runs go through a launcher, for cases that need the real process.
 bool under_launcher();
@@ -43,6 +46,15 @@ bool under_launcher();
 /// least 8 MiB), whatever the limit.
 constexpr const char *stack_limit_unjudged =
     "a stack limit does not reach a program run by an emulator";
+
+/// NAME=VALUE words that a launcher needs in every run's environment, from
+/// VERIT_TEST_LAUNCHER_ENV, else from the build; they replace a case's own.
+const std::vector<std::string> &launcher_environment();
+
+/// Whether the binary is a Windows program (VERIT_TEST_TARGET=windows, or
+/// the build says so): its lines end in CR LF, which run() checks and takes
+/// out of what it captures, and cases that hold only on POSIX skip.
+bool target_is_windows();
 
 /// Seconds a run may take: 10, or VERIT_TEST_TIMEOUT. A run still going then
 /// is killed, and run() throws, which fails the test with the vector named.
@@ -54,6 +66,14 @@ run_result run(const std::vector<std::string> &args,
 /// The same, started under the name argv0 ("[" for the bracket form).
 run_result run_as(const std::string &argv0,
                   const std::vector<std::string> &args);
+
+/// Whether ERR is the one line that reports a help or version text lost on
+/// its way to stdout: "NAME: write error: " and the system's text for
+/// ERRNUM. On Windows the line may end after "write error": the C runtime
+/// hands text to a device a call at a time, and when a write fails before
+/// the last, only the error indicator is left to tell.
+bool is_write_error(const std::string &err, const std::string &name,
+                    int errnum);
 
 /// Printable form of an argument vector, for naming a failing row.
 std::string show_args(const std::vector<std::string> &args);

@@ -5,10 +5,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,30 +41,10 @@ check_rows(const std::vector<row> &rows, const run_options &o = {})
     }
 }
 
-void
-make_file(const std::string &path, const std::string &content, mode_t mode)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0) << path << ": " << strerror(errno);
-    ASSERT_EQ(write(fd, content.data(), content.size()),
-              (ssize_t)content.size());
-    // fchmod, not the creation mode, so the umask cannot drop bits.
-    ASSERT_EQ(fchmod(fd, mode), 0) << path;
-    close(fd);
-}
-
-void
-make_dir(const std::string &path, mode_t mode)
-{
-    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path << ": " << strerror(errno);
-    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
-}
-
-void
-make_link(const std::string &target, const std::string &path)
-{
-    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
-}
+using pred_fixture::make_dir;
+using pred_fixture::make_file;
+using pred_fixture::make_link;
+using pred_fixture::make_socket;
 
 // The mode bits a file really carries, to prove the fixture before use.
 mode_t
@@ -180,20 +158,6 @@ protected:
         pred_fixture::remove_tree(dir);
     }
 
-    static void
-    make_socket(const std::string &path)
-    {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        ASSERT_LT(path.size(), sizeof addr.sun_path);
-        memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-        int s = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(s, 0);
-        ASSERT_EQ(bind(s, (sockaddr *)&addr, sizeof addr), 0)
-            << strerror(errno);
-        close(s);  // the bound name stays behind as a socket file
-    }
-
     // A node of our own when mknod is allowed, else any in /dev.
     static void
     find_block_device()
@@ -273,6 +237,9 @@ std::string Unary::no_block_device_reason;
 
 TEST_F(Unary, FileKinds)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: the fixture's links, sockets and devices "
+                        "are POSIX files (Windows.FileKinds)";
     check_rows({
         {{"-e", at("data")}, 0},
         {{"-e", at("empty")}, 0},
@@ -340,6 +307,9 @@ TEST_F(Unary, FileKinds)
 
 TEST_F(Unary, BlockDevice)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows has no block devices "
+                        "(Windows.FileKinds)";
     if (block_device.empty())
         GTEST_SKIP() << no_block_device_reason;
     check_rows({
@@ -352,6 +322,9 @@ TEST_F(Unary, BlockDevice)
 
 TEST_F(Unary, ModeBitsAndSize)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows files have no mode bits "
+                        "(Windows.FileKinds)";
     check_rows({
         {{"-u", at("suid")}, 0},
         {{"-u", at("sgid")}, 1},
@@ -379,6 +352,9 @@ TEST_F(Unary, ModeBitsAndSize)
 
 TEST_F(Unary, Ownership)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows has one identity "
+                        "(Windows.OneIdentity)";
     check_rows({
         {{"-O", at("data")}, 0},
         {{"-O", at("link")}, 0},
@@ -400,6 +376,9 @@ TEST_F(Unary, Ownership)
 
 TEST_F(Unary, OwnershipAsAnotherUser)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows has one identity "
+                        "(Windows.OneIdentity)";
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -416,6 +395,9 @@ TEST_F(Unary, OwnershipAsAnotherUser)
 
 TEST_F(Unary, AccessAsThisUser)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide access here "
+                        "(Windows.AccessByDosRules)";
     if (geteuid() != 0) {
         check_rows(unprivileged_access_rows());
         return;
@@ -438,6 +420,9 @@ TEST_F(Unary, AccessAsThisUser)
 
 TEST_F(Unary, AccessAsAnotherUser)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide access here "
+                        "(Windows.AccessByDosRules)";
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -482,11 +467,17 @@ executable_rows(const std::string &dir)
 
 TEST_F(Unary, ExecutableLookup)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
+                        "(Windows.ExecutableLookup)";
     check_rows(executable_rows(dir));
 }
 
 TEST_F(Unary, ExecutableLookupAsAnotherUser)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
+                        "(Windows.ExecutableLookup)";
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -498,6 +489,9 @@ TEST_F(Unary, ExecutableLookupAsAnotherUser)
 
 TEST_F(Unary, ExecutableLookupIsRelativeToTheWorkingDirectory)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
+                        "(Windows.ExecutableLookup)";
     run_options in_fixture;
     in_fixture.cwd = dir;
     check_rows({
@@ -524,6 +518,9 @@ TEST_F(Unary, ExecutableLookupIsRelativeToTheWorkingDirectory)
 
 TEST_F(Unary, ExecutableLookupRefusesOverlongNames)
 {
+    if (target_is_windows())
+        GTEST_SKIP() << "POSIX only: Windows' file API takes no name longer "
+                        "than 259 bytes";
     // "prog" fails the access check itself; only "prog.exe" is executable,
     // so the result shows whether the lookup took the name.
     std::string at_limit = padded_name(dir, "prog", 259);

@@ -1,0 +1,55 @@
+# The Windows build, cross-compiled with mingw-w64: verit.exe and "[.exe"
+# beside it, static on the system's own DLLs (msvcrt.dll and kernel32.dll),
+# a .zip of both with the README and the manual as HTML, and the process
+# tests run through Wine (cmake/wine_tests.cmake).
+target_sources(verit PRIVATE lib/platform_windows.cpp)
+# Windows 7's file API: file and volume information by handle.
+target_compile_definitions(verit PRIVATE _WIN32_WINNT=0x0601)
+# No stack protector here: its canary would be drawn at every start from
+# ADVAPI32.dll, a DLL more (with those it loads) for every run.
+target_compile_options(verit PRIVATE -fno-exceptions -fno-rtti)
+target_link_options(verit PRIVATE -static)
+# The C driver links, without the C++ runtime library.
+set_target_properties(verit PROPERTIES LINKER_LANGUAGE C)
+set(CMAKE_CXX_IMPLICIT_LINK_LIBRARIES "")
+
+# ---- "[.exe" is a copy: links are not dependable there ----
+add_custom_command(TARGET verit POST_BUILD VERBATIM
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:verit>"
+            "$<TARGET_FILE_DIR:verit>/[.exe")
+
+# ---- The manual as HTML, for the .zip ----
+find_program(VERIT_MANDOC mandoc)
+if(VERIT_MANDOC)
+    set(verit_manual_html "${PROJECT_BINARY_DIR}/verit.html")
+    add_custom_command(OUTPUT "${verit_manual_html}" VERBATIM
+        COMMAND sh -c "\"$0\" -Thtml \"$1\" > \"$2\"" "${VERIT_MANDOC}"
+                "${PROJECT_SOURCE_DIR}/man/verit.1" "${verit_manual_html}"
+        DEPENDS man/verit.1
+        COMMENT "Writing the manual as HTML")
+    add_custom_target(verit_manual_html ALL DEPENDS "${verit_manual_html}")
+else()
+    message(WARNING "mandoc is not installed (Debian: mandoc): "
+        "the .zip will hold no manual")
+endif()
+
+# ---- Install rules: one folder, as Windows programs are unpacked ----
+install(TARGETS verit RUNTIME DESTINATION .)
+# A copy of verit.exe as installed, stripped when it was.
+install(CODE [[
+    set(verit_dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    file(COPY_FILE "${verit_dir}/verit.exe" "${verit_dir}/[.exe")
+]])
+install(FILES README.md DESTINATION .)
+if(VERIT_MANDOC)
+    install(FILES "${verit_manual_html}" DESTINATION .)
+endif()
+
+# ---- The package: a .zip of the installed folder ----
+include(packaging/CPack.cmake)
+
+# ---- Tests, through Wine ----
+include(CTest)
+if(BUILD_TESTING)
+    include(cmake/wine_tests.cmake)
+endif()

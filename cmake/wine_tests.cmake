@@ -1,0 +1,60 @@
+# The process tests against verit.exe, run through Wine. The test program is
+# a Linux program, so tests/wine builds it as a project of its own with the
+# build machine's compiler; built here with the cross compiler are the two
+# small Windows programs it needs: a launcher that starts verit.exe under any
+# element 0, and a probe of the executable lookup on a volume of short names.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(verit_wine_loader wine64)
+    set(verit_wine_preloader_package wine64-preloader)
+else()
+    set(verit_wine_loader wine)
+    set(verit_wine_preloader_package wine32-preloader:i386)
+endif()
+# Debian keeps the loaders, which start faster than the wine script, here.
+find_program(VERIT_WINE NAMES ${verit_wine_loader} HINTS /usr/lib/wine
+    DOC "Wine's loader for ${CMAKE_SYSTEM_PROCESSOR} programs")
+if(NOT VERIT_WINE)
+    message(WARNING "Wine is not installed (Debian: wine, wine64, wine32): "
+        "the tests cannot start verit.exe")
+    set(VERIT_WINE ${verit_wine_loader})
+elseif(NOT EXISTS "${VERIT_WINE}-preloader")
+    # Without it a process start fails once in some thousands, when the
+    # address Wine needs for the shared user data is already taken.
+    message(WARNING "Wine's preloader is not installed (Debian: "
+        "${verit_wine_preloader_package}): a run now and then fails to start")
+endif()
+
+add_executable(verit_launch tests/windows/launch.cpp)
+add_executable(verit_volume_probe tests/windows/volume_probe.cpp
+    lib/dosexec.cpp lib/platform_windows.cpp)
+target_include_directories(verit_volume_probe PRIVATE lib)
+foreach(helper verit_launch verit_volume_probe)
+    target_compile_definitions(${helper} PRIVATE _WIN32_WINNT=0x0601)
+    target_link_options(${helper} PRIVATE -static)
+endforeach()
+
+include(ExternalProject)
+ExternalProject_Add(verit_wine_tests
+    SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/wine"
+    BINARY_DIR "${PROJECT_BINARY_DIR}/wine-tests"
+    CMAKE_CACHE_ARGS
+        -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
+        -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=${CMAKE_COMPILE_WARNING_AS_ERROR}
+        -DVERIT_SOURCE_DIR:PATH=${PROJECT_SOURCE_DIR}
+        -DVERIT_VERSION:STRING=${PROJECT_VERSION}
+        -DVERIT_EXE:FILEPATH=$<TARGET_FILE:verit>
+        -DVERIT_LAUNCH_EXE:FILEPATH=$<TARGET_FILE:verit_launch>
+        -DVERIT_VOLUME_PROBE_EXE:FILEPATH=$<TARGET_FILE:verit_volume_probe>
+        -DVERIT_WINE:FILEPATH=${VERIT_WINE}
+        -DVERIT_WINEPREFIX:PATH=${PROJECT_BINARY_DIR}/wineprefix
+        -DVERIT_BUG_REPORT_ADDRESS:STRING=${VERIT_BUG_REPORT_ADDRESS}
+        -DVERIT_COPYRIGHT:STRING=${VERIT_COPYRIGHT}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    DEPENDS verit verit_launch verit_volume_probe)
+
+# ctest here runs the tests of that build.
+file(WRITE "${PROJECT_BINARY_DIR}/wine_tests.cmake"
+    "subdirs(\"${PROJECT_BINARY_DIR}/wine-tests\")\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+    "${PROJECT_BINARY_DIR}/wine_tests.cmake")

@@ -1,0 +1,270 @@
+// The platform services on Windows: file status from the system's file API,
+// DOS's rules for what may be written and run, and the console check.
+#include <io.h>
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+#include "platform.h"
+
+// Arguments reach main as typed: the C runtime expands no wildcards.
+extern "C" int _dowildcard;
+int _dowildcard = 0;
+
+// Seconds from 1601, where file times count from, to 1970.
+static constexpr int64_t epoch_1601_to_1970 = 11644473600;
+static constexpr int64_t ticks_per_second = 10000000;
+
+// Whole seconds since 1970, rounded down as a POSIX status would be.
+static int64_t
+unix_seconds(FILETIME t)
+{
+    uint64_t ticks = ((uint64_t)t.dwHighDateTime << 32) | t.dwLowDateTime;
+    int64_t seconds = (int64_t)(ticks / (uint64_t)ticks_per_second);
+    return seconds - epoch_1601_to_1970;
+}
+
+// Opened for its attributes alone, a directory too; a console name wants
+// read access besides. FLAGS may add FILE_FLAG_OPEN_REPARSE_POINT.
+static HANDLE
+open_for_status(const char *name, DWORD flags)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    flags |= FILE_FLAG_BACKUP_SEMANTICS;
+    HANDLE h = CreateFileA(name, FILE_READ_ATTRIBUTES, share, nullptr,
+                           OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE
+        && GetLastError() == ERROR_INVALID_PARAMETER)
+        h = CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                        flags, nullptr);
+    return h;
+}
+
+// A symbolic link is a reparse point with the symbolic link's tag; other
+// reparse points (junctions, say) are not.
+static int
+is_symbolic_link(HANDLE h)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    return GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag,
+                                        sizeof tag)
+           && (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+           && tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
+}
+
+// The status of NAME and its attributes. Every file has the one identity
+// as owner and group, and no mode bits; devices and pipes have no size,
+// time or file index.
+static int
+query_status(const char *name, DWORD flags, file_status *st,
+             DWORD *attributes)
+{
+    HANDLE h = open_for_status(name, flags);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    *st = {};
+    *attributes = 0;
+    int found = 1;
+    switch (GetFileType(h)) {
+    case FILE_TYPE_DISK: {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(h, &info)) {
+            found = 0;
+            break;
+        }
+        *attributes = info.dwFileAttributes;
+        if ((flags & FILE_FLAG_OPEN_REPARSE_POINT) && is_symbolic_link(h))
+            st->kind = file_kind::symlink;
+        else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            st->kind = file_kind::directory;
+        else
+            st->kind = file_kind::regular;
+        st->size = (int64_t)(((uint64_t)info.nFileSizeHigh << 32)
+                             | info.nFileSizeLow);
+        st->mod_time = unix_seconds(info.ftLastWriteTime);
+        st->device = info.dwVolumeSerialNumber;
+        st->file_id = ((uint64_t)info.nFileIndexHigh << 32)
+                      | info.nFileIndexLow;
+        break;
+    }
+    case FILE_TYPE_CHAR:
+        st->kind = file_kind::char_device;
+        break;
+    case FILE_TYPE_PIPE:
+        st->kind = file_kind::fifo;
+        break;
+    default:
+        st->kind = file_kind::other;
+        break;
+    }
+    CloseHandle(h);
+    return found ? 0 : -1;
+}
+
+int
+status_of(const char *name, file_status *st)
+{
+    DWORD attributes;
+    return query_status(name, 0, st, &attributes);
+}
+
+int
+link_status_of(const char *name, file_status *st)
+{
+    DWORD attributes;
+    return query_status(name, FILE_FLAG_OPEN_REPARSE_POINT, st, &attributes);
+}
+
+// Only files on a volume have an identity: the volume's serial number and
+// the file's index on it.
+static int
+has_identity(const file_status *st)
+{
+    return st->kind == file_kind::regular
+           || st->kind == file_kind::directory
+           || st->kind == file_kind::symlink;
+}
+
+int
+is_same_file(const file_status *a, const file_status *b)
+{
+    return has_identity(a) && has_identity(b) && a->device == b->device
+           && a->file_id == b->file_id;
+}
+
+// One fixed identity, as on DOS; the statuses report it for every file.
+uint64_t
+effective_user()
+{
+    return 0;
+}
+
+uint64_t
+effective_group()
+{
+    return 0;
+}
+
+static char
+lower_ascii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+// Whether NAME ends in SUFFIX, a lower-case ASCII text, in any case.
+static int
+ends_with_nocase(const char *name, const char *suffix)
+{
+    size_t n = strlen(name);
+    size_t k = strlen(suffix);
+    if (n < k)
+        return 0;
+    for (size_t i = 0; i < k; ++i)
+        if (lower_ascii(name[n - k + i]) != suffix[i])
+            return 0;
+    return 1;
+}
+
+// Everything that exists can be read.
+int
+can_read(const char *name)
+{
+    file_status st;
+    return status_of(name, &st) == 0;
+}
+
+// The system ignores the read-only attribute of a directory.
+int
+can_write(const char *name)
+{
+    file_status st;
+    DWORD attributes;
+    if (query_status(name, 0, &st, &attributes) != 0)
+        return 0;
+    return st.kind == file_kind::directory
+           || !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// DOS runs a directory (by changing into it) and the files its extensions
+// name as programs and batch files.
+int
+can_execute(const char *name)
+{
+    file_status st;
+    if (status_of(name, &st) != 0)
+        return 0;
+    if (st.kind == file_kind::directory)
+        return 1;
+    return st.kind == file_kind::regular
+           && (ends_with_nocase(name, ".com") || ends_with_nocase(name, ".exe")
+               || ends_with_nocase(name, ".bat")
+               || ends_with_nocase(name, ".btm"));
+}
+
+// The C runtime calls every character device a terminal, the NUL device
+// too; only a console is one.
+int
+is_terminal(int32_t fd)
+{
+    if (fd < 0 || !_isatty(fd))
+        return 0;
+    // The C runtime gives the descriptor's handle as an integer.
+    HANDLE h = (HANDLE)_get_osfhandle(fd);  // NOLINT(performance-no-int-to-ptr)
+    DWORD mode;
+    return GetConsoleMode(h, &mode) != 0;
+}
+
+// The directory part keeps its separator, so that "C:" and "C:\" stay
+// what they are; a name without one is in the current directory.
+int
+has_long_names(const char *name)
+{
+    char dir[MAX_PATH];
+    size_t end = 0;
+    for (size_t i = 0; name[i] != '\0'; ++i)
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':')
+            end = i + 1;
+    if (end == 0) {
+        strcpy(dir, ".");
+    } else {
+        if (end >= sizeof dir)
+            return 0;
+        memcpy(dir, name, end);
+        dir[end] = '\0';
+    }
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = CreateFileA(dir, FILE_READ_ATTRIBUTES, share, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD longest = 0;
+    BOOL known = GetVolumeInformationByHandleW(h, nullptr, 0, nullptr,
+                                               &longest, nullptr, nullptr, 0);
+    CloseHandle(h);
+    return known && longest > (DWORD)short_name_max;
+}
+
+// This C runtime's stream: the bytes between the buffer's start and the
+// write position are still to be written.
+size_t
+pending_output_bytes(FILE *stream)
+{
+    if (!(stream->_flag & _IOWRT) || stream->_base == nullptr)
+        return 0;
+    return (size_t)(stream->_ptr - stream->_base);
+}
+
+// The bracket form is "[" as the last component of the name, with or
+// without ".exe": cmd passes the name as typed, most launchers a full path.
+int
+is_bracket_name(const char *argv0)
+{
+    const char *last = argv0;
+    for (const char *s = argv0; *s != '\0'; ++s)
+        if (*s == '\\' || *s == '/' || *s == ':')
+            last = s + 1;
+    size_t n = strlen(last);
+    if (ends_with_nocase(last, ".exe"))
+        n -= 4;
+    return n == 1 && last[0] == '[';
+}

@@ -1,0 +1,639 @@
+// What verit.exe answers as a Windows program, run through Wine: the bracket
+// form by the name's last component, one identity, file kinds, access and
+// the executable lookup by DOS's rules, long names by the volume, the
+// console check, text-mode output, arguments as typed, the exit-time write
+// check, 64-bit sizes and times, file identity, and a batch file using
+// "[ ... ]". The fixture is made on the Linux side; Wine's drive Z: is the
+// Unix root, as in every prefix it makes.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "cases.h"
+#include "pred_fixture.h"
+
+#ifndef VERIT_VOLUME_PROBE
+#error "VERIT_VOLUME_PROBE must name the Windows build's volume probe"
+#endif
+#ifndef VERIT_PACKAGE_VERSION
+#error "VERIT_PACKAGE_VERSION must give the version being packaged"
+#endif
+
+namespace {
+
+// The Windows name of a Unix path, through drive Z:.
+std::string
+windows_path(const std::string &path)
+{
+    std::string name = "Z:" + path;
+    for (char &c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
+}
+
+using pred_fixture::make_dir;
+using pred_fixture::make_file;
+using pred_fixture::make_socket;
+
+void
+set_mod_time(const std::string &path, time_t seconds)
+{
+    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+class Windows : public testing::Test {
+  protected:
+    static std::string dir;
+
+    static std::string
+    at(const std::string &name)
+    {
+        return dir + "/" + name;
+    }
+
+    static void
+    SetUpTestSuite()
+    {
+        dir = pred_fixture::make_temp_dir("windows");
+        ASSERT_FALSE(dir.empty()) << strerror(errno);
+        make_file(at("data"), "some bytes\n", 0644);
+        make_file(at("empty"), "", 0644);
+        make_file(at("ro"), "x", 0444);
+        make_dir(at("sub"), 0755);
+        make_dir(at("rodir"), 0555);
+        ASSERT_EQ(link(at("data").c_str(), at("hard").c_str()), 0);
+        ASSERT_EQ(symlink("data", at("link").c_str()), 0);
+        ASSERT_EQ(symlink("sub", at("dirlink").c_str()), 0);
+        ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+        make_socket(at("socket"));
+        make_file(at("suid"), "x", 04755);
+        make_file(at("sgid"), "x", 02755);
+        make_dir(at("sticky"), 01777);
+
+        // What DOS runs, and what it does not.
+        make_file(at("prog.exe"), "x", 0644);
+        make_file(at("UP.EXE"), "x", 0644);
+        make_file(at("tool.com"), "x", 0644);
+        make_file(at("batch.bat"), "x", 0644);
+        make_file(at("script.btm"), "x", 0644);
+        make_file(at("cmd.cmd"), "x", 0755);
+        make_file(at("notes.txt"), "x", 0755);
+        make_file(at("plain"), "x", 0755);
+        make_dir(at("dcom.com"), 0755);
+        make_file(at("dcom.exe"), "x", 0644);
+        make_file(at("dotted.name.exe"), "x", 0644);
+        make_file(at("ver.1"), "x", 0755);
+        make_file(at("sub/prog.exe"), "x", 0644);
+        make_file(at("sub/dotted.name.exe"), "x", 0644);
+
+        // Sizes past 2 and 4 GiB, as holes; times past 2038 and 2106.
+        for (const auto &[name, size] :
+             {std::pair<const char *, off_t>{"big", 3LL << 30},
+              {"big4", 4LL << 30}}) {
+            make_file(at(name), "", 0644);
+            ASSERT_EQ(truncate(at(name).c_str(), size), 0) << strerror(errno);
+        }
+        for (const auto &[name, when] :
+             {std::pair<const char *, time_t>{"y1960", -315619200},
+              {"y2000", 946684800},
+              {"y2040", 2208988800},
+              {"y2100", 4102444800},
+              {"y2200", 7258118400}}) {
+            make_file(at(name), "x", 0644);
+            set_mod_time(at(name), when);
+        }
+    }
+
+    static void
+    TearDownTestSuite()
+    {
+        chmod(at("rodir").c_str(), 0755);
+        pred_fixture::remove_tree(dir);
+    }
+
+    void
+    SetUp() override
+    {
+        if (!target_is_windows())
+            GTEST_SKIP() << "the binary under test is no Windows program";
+    }
+
+    // Rows run in the fixture's directory under "verit".
+    static void
+    check_in_dir(const std::vector<cli_case> &rows, run_options o = {})
+    {
+        o.cwd = dir;
+        for (const cli_case &c : rows)
+            check("verit", c, o);
+    }
+};
+
+std::string Windows::dir;
+
+// "[" is the last component after "\", "/" or ":", less a final ".exe" in
+// any case; diagnostics still begin with the name as given.
+TEST_F(Windows, BracketForm)
+{
+    for (std::string name :
+         {"[", "[.exe", "[.EXE", "[.Exe", "C:\\tools\\[.EXE", "C:\\tools\\[",
+          "/usr/bin/[", "./[", "dir/[.exe", "C:[.exe",
+          "C:\\Program Files\\verit\\[.exe", "\\\\server\\share\\[.exe"}) {
+        check(name, {{"x", "]"}, 0, ""});
+        check(name, {{"x", "y"}, 1, "missing `]'\n"});
+        check(name, {{"3", "-lt", "5", "]"}, 0, ""});
+    }
+    for (std::string name :
+         {"[[", "[.ex", "[.exe.exe", "[.com", "x[", ".exe", "verit",
+          "verit.exe", "C:\\[\\verit.exe", "[.exe\\"}) {
+        check(name, {{"x", "]"}, 1, "argument expected\n"});
+        check(name, {{"]"}, 0, ""});
+    }
+}
+
+// Every file whose status call succeeds is owned by the one identity.
+TEST_F(Windows, OneIdentity)
+{
+    if (geteuid() == 0) {
+        make_file(at("theirs"), "x", 0644);
+        ASSERT_EQ(chown(at("theirs").c_str(), 65534, 65534), 0);
+    }
+    std::vector<cli_case> rows;
+    for (const char *op : {"-O", "-G"}) {
+        for (const char *name : {"data", "sub", "ro", "NUL", "/etc/passwd"})
+            rows.push_back({{op, name}, 0, ""});
+        if (geteuid() == 0)
+            rows.push_back({{op, "theirs"}, 0, ""});
+        rows.push_back({{op, "missing"}, 1, ""});
+        rows.push_back({{op, ""}, 1, ""});
+    }
+    check_in_dir(rows);
+}
+
+// No mode bits, sockets or block devices; NUL is a character device; a
+// Unix FIFO is what Wine's status call reports as a pipe.
+TEST_F(Windows, FileKinds)
+{
+    check_in_dir({
+        {{"-f", "data"}, 0, ""},
+        {{"-f", "sub"}, 1, ""},
+        {{"-d", "sub"}, 0, ""},
+        {{"-d", "sub\\"}, 0, ""},
+        {{"-d", "sub/"}, 0, ""},
+        {{"-d", "data"}, 1, ""},
+        {{"-e", "NUL"}, 0, ""},
+        {{"-f", "NUL"}, 1, ""},
+        {{"-c", "NUL"}, 0, ""},
+        {{"-c", "nul"}, 0, ""},
+        {{"-c", "data"}, 1, ""},
+        {{"-c", "sub"}, 1, ""},
+        {{"-c", "missing"}, 1, ""},
+        {{"-p", "fifo"}, 0, ""},
+        {{"-f", "fifo"}, 1, ""},
+        {{"-p", "data"}, 1, ""},
+        {{"-p", "NUL"}, 1, ""},
+        {{"-b", "NUL"}, 1, ""},
+        {{"-b", "data"}, 1, ""},
+        {{"-S", "socket"}, 1, ""},
+        {{"-S", "NUL"}, 1, ""},
+        {{"-S", "data"}, 1, ""},
+        {{"-e", "suid"}, 0, ""},
+        {{"-u", "suid"}, 1, ""},
+        {{"-g", "sgid"}, 1, ""},
+        {{"-k", "sticky"}, 1, ""},
+        {{"-s", "data"}, 0, ""},
+        {{"-s", "empty"}, 1, ""},
+        {{"-s", "NUL"}, 1, ""},
+    });
+}
+
+// Only a reparse point tagged as a symbolic link is one. Wine shows a Unix
+// link as what it leads to, and Wine 8 makes no Windows symbolic links, so
+// here every answer is false.
+TEST_F(Windows, SymbolicLinks)
+{
+    std::vector<cli_case> rows;
+    for (const char *op : {"-L", "-h"})
+        for (const char *name :
+             {"data", "sub", "NUL", "missing", "", "link", "dirlink"})
+            rows.push_back({{op, name}, 1, ""});
+    rows.push_back({{"-f", "link"}, 0, ""});
+    rows.push_back({{"-d", "dirlink"}, 0, ""});
+    check_in_dir(rows);
+}
+
+// "-r": it exists; "-w": it exists and is not read-only (the system ignores
+// that attribute on a directory); "-x": a directory, or a file named as a
+// program or a batch file.
+TEST_F(Windows, AccessByDosRules)
+{
+    check_in_dir({
+        {{"-r", "data"}, 0, ""},
+        {{"-r", "ro"}, 0, ""},
+        {{"-r", "sub"}, 0, ""},
+        {{"-r", "NUL"}, 0, ""},
+        {{"-r", "missing"}, 1, ""},
+        {{"-r", ""}, 1, ""},
+        {{"-w", "data"}, 0, ""},
+        {{"-w", "ro"}, 1, ""},
+        {{"-w", "sub"}, 0, ""},
+        {{"-w", "rodir"}, 0, ""},
+        {{"-w", "NUL"}, 0, ""},
+        {{"-w", "missing"}, 1, ""},
+        {{"-w", ""}, 1, ""},
+        {{"-x", "sub"}, 0, ""},
+        {{"-x", "prog.exe"}, 0, ""},
+        {{"-x", "UP.EXE"}, 0, ""},
+        {{"-x", "tool.com"}, 0, ""},
+        {{"-x", "batch.bat"}, 0, ""},
+        {{"-x", "script.btm"}, 0, ""},
+        {{"-x", "cmd.cmd"}, 1, ""},
+        {{"-x", "notes.txt"}, 1, ""},
+        {{"-x", "plain"}, 1, ""},
+        {{"-x", "data"}, 1, ""},
+        {{"-x", "NUL"}, 1, ""},
+        {{"-x", "missing"}, 1, ""},
+    });
+}
+
+// The lookup tries NAME.com, .exe, .bat, .btm, then NAME, with "\" and ":"
+// ending the directory part; the first that exists as a file decides.
+TEST_F(Windows, ExecutableLookup)
+{
+    const std::string here = windows_path(dir);
+    check_in_dir({
+        {{"-x", "prog"}, 0, ""},
+        {{"-x", "PROG"}, 0, ""},
+        {{"-x", "up"}, 0, ""},
+        {{"-x", "tool"}, 0, ""},
+        {{"-x", "batch"}, 0, ""},
+        {{"-x", "script"}, 0, ""},
+        {{"-x", "cmd"}, 1, ""},
+        {{"-x", "notes"}, 1, ""},
+        {{"-x", "dcom"}, 0, ""},
+        {{"-x", "missing"}, 1, ""},
+        // A dot in the last component: these volumes keep long names.
+        {{"-x", "dotted.name"}, 0, ""},
+        {{"-x", "ver.1"}, 1, ""},
+        {{"-x", "sub\\prog"}, 0, ""},
+        {{"-x", "sub/prog"}, 0, ""},
+        {{"-x", ".\\sub\\prog"}, 0, ""},
+        {{"-x", "sub\\dotted.name"}, 0, ""},
+        {{"-x", "sub\\tool"}, 1, ""},
+        {{"-x", "Z:prog"}, 0, ""},
+        {{"-x", "Z:dotted.name"}, 0, ""},
+        {{"-x", here + "\\prog"}, 0, ""},
+        {{"-x", here + "\\sub\\dotted.name"}, 0, ""},
+        {{"-x", here + "\\sub"}, 0, ""},
+    });
+}
+
+// The lookup's long-name decision with the volume answering a chosen
+// longest name length: more than 12 means long names, and a volume of
+// short names has a name with a dot in its last component tried bare only.
+TEST_F(Windows, LongNamesDecidedByTheVolume)
+{
+    struct probe_case {
+        const char *longest;
+        const char *name;
+        int status;
+        std::string out;
+    };
+    const probe_case cases[] = {
+        {"255", "dotted.name", 0, "long names: yes\nfound: dotted.name.exe\n"},
+        {"13", "dotted.name", 0, "long names: yes\nfound: dotted.name.exe\n"},
+        {"12", "dotted.name", 1, "long names: no\nfound nothing\n"},
+        {"12", "sub\\dotted.name", 1, "long names: no\nfound nothing\n"},
+        {"12", "ver.1", 0, "long names: no\nfound: ver.1\n"},
+        {"12", "prog", 0, "long names: no\nfound: prog.exe\n"},
+        {"0", "dotted.name", 1, "long names: no\nfound nothing\n"},
+        {"255", "ver.1", 0, "long names: yes\nfound: ver.1\n"},
+    };
+    run_options o;
+    o.cwd = dir;
+    o.bin = VERIT_VOLUME_PROBE;
+    o.argv0 = "volume_probe";
+    for (const probe_case &c : cases) {
+        SCOPED_TRACE(std::string(c.longest) + " " + c.name);
+        run_result r = run({c.longest, c.name}, o);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Only a console is a terminal: the C runtime's own check also says yes
+// for the NUL device. A terminal given to Wine becomes a console.
+TEST_F(Windows, TerminalIsAConsole)
+{
+    const std::vector<cli_case> on_nul = {
+        {{"-t"}, 1, ""},
+        {{"-t", "1"}, 1, ""},
+        {{"!", "-t", "1"}, 0, ""},
+        {{"-t", "0"}, 1, ""},  // stdin is NUL too
+        {{"-c", "NUL", "-a", "!", "-t", "1"}, 0, ""},
+    };
+    run_options o;
+    o.stdout_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(o.stdout_fd, 0);
+    for (const cli_case &c : on_nul)
+        check("verit", c, o, show_args(c.args) + " > NUL");
+    close(o.stdout_fd);
+
+    pred_fixture::pty_pair pty;
+    if (!pty.open_pair())
+        GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+    o.stdout_fd = pty.slave;
+    for (const cli_case &c : std::vector<cli_case>{
+             {{"-t"}, 0, ""},
+             {{"-t", "1"}, 0, ""},
+             {{"-t", "2"}, 1, ""},  // stderr is a file
+             {{"-c", "CON"}, 0, ""},
+         })
+        check("verit", c, o, show_args(c.args) + " on a console");
+}
+
+// Text mode: every line of the help and version texts ends in CR LF (the
+// tests check the same of every line they capture).
+TEST_F(Windows, TextModeOutput)
+{
+    for (const char *option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        FILE *f = tmpfile();
+        ASSERT_NE(f, nullptr);
+        run_options o;
+        o.stdout_fd = fileno(f);
+        run_result r = run({option}, o);
+        EXPECT_EQ(r.status, 0);
+        std::string text;
+        char buf[4096];
+        size_t n;
+        rewind(f);
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        fclose(f);
+        ASSERT_GT(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        size_t lines = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\n')
+                continue;
+            ++lines;
+            EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "line " << lines;
+        }
+        EXPECT_GT(lines, option[2] == 'h' ? 40u : 5u);
+    }
+}
+
+// No wildcard is expanded: "*" reaches verit as typed, in a directory that
+// has files for it to match.
+TEST_F(Windows, ArgumentsAsTyped)
+{
+    check_in_dir({
+        {{"*"}, 0, ""},
+        {{"*", "=", "*"}, 0, ""},
+        {{"*.bat", "=", "*.bat"}, 0, ""},
+        {{"x*", "!=", "x*"}, 1, ""},
+        {{"-l", "*", "-eq", "1"}, 0, ""},
+        {{"-l", "*.*", "-eq", "3"}, 0, ""},
+        {{"-e", "*"}, 1, ""},
+        {{"-e", "*.bat"}, 1, ""},
+        {{"-f", "batc?.bat"}, 1, ""},
+        {{"-x", "*"}, 1, ""},
+    });
+}
+
+// A help or version text that cannot be written still ends in "write
+// error" and status 1; an evaluation, which writes nothing, keeps its own.
+TEST_F(Windows, WriteErrorAtExit)
+{
+    run_options closed;
+    closed.close_stdout = true;
+    run_options full;
+    full.stdout_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full.stdout_fd, 0);
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    close(fds[0]);
+    run_options unread;
+    unread.stdout_fd = fds[1];
+    for (const run_options *o : {&closed, &full, &unread}) {
+        for (const char *option : {"--help", "--version"}) {
+            SCOPED_TRACE(option);
+            run_result r = run({option}, *o);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.rfind("verit: write error", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        }
+        check("verit", {{"x"}, 0, ""}, *o);
+        check("verit", {{"x", "y", "z"}, 1, "y: binary operator expected\n"},
+              *o);
+    }
+    close(full.stdout_fd);
+    close(fds[1]);
+}
+
+// 64-bit status calls: sizes past 2 and 4 GiB, times past 2038 and 2106.
+TEST_F(Windows, LargeFilesAndLateDates)
+{
+    check_in_dir({
+        {{"-s", "big"}, 0, ""},
+        {{"-s", "big4"}, 0, ""},
+        {{"-f", "big4"}, 0, ""},
+        {{"y2040", "-nt", "y2000"}, 0, ""},
+        {{"y2100", "-nt", "y2040"}, 0, ""},
+        {{"y2200", "-nt", "y2100"}, 0, ""},
+        {{"y2200", "-ot", "y2100"}, 1, ""},
+        {{"y2040", "-ot", "y2100"}, 0, ""},
+        {{"y2040", "-nt", "data"}, 0, ""},
+        {{"data", "-nt", "y2200"}, 1, ""},
+        {{"y1960", "-ot", "y2000"}, 0, ""},
+        {{"y2000", "-nt", "y1960"}, 0, ""},
+    });
+}
+
+// One file is one volume serial number and one file index; the C runtime's
+// status call would give every file inode 0, and make all of them one.
+TEST_F(Windows, SameFile)
+{
+    check_in_dir({
+        {{"data", "-ef", "data"}, 0, ""},
+        {{"data", "-ef", "hard"}, 0, ""},
+        {{"data", "-ef", "link"}, 0, ""},
+        {{"data", "-ef", "empty"}, 1, ""},
+        {{"data", "-ef", "ro"}, 1, ""},
+        {{"sub", "-ef", "sub\\."}, 0, ""},
+        {{"sub", "-ef", "sub/"}, 0, ""},
+        {{"sub", "-ef", "C:\\windows"}, 1, ""},
+        {{"data", "-ef", windows_path(at("data"))}, 0, ""},
+        {{"NUL", "-ef", "NUL"}, 1, ""},  // a device has no file index
+        {{"data", "-ef", "missing"}, 1, ""},
+    });
+}
+
+// The nesting bound, with vectors a command line holds.
+TEST_F(Windows, NestingBound)
+{
+    auto nested = [](size_t n) {
+        std::vector<std::string> v(n, "(");
+        v.push_back("x");
+        v.insert(v.end(), n, ")");
+        return v;
+    };
+    check("verit", {nested(1000), 0, ""});
+    check("verit", {nested(1001), 1, "expression nested too deeply\n"});
+    std::vector<std::string> open_groups(1000, "(");
+    open_groups.push_back("x");
+    check("verit", {open_groups, 1, "')' expected\n"});
+    std::vector<std::string> bracketed = nested(1000);
+    bracketed.push_back("]");
+    check("[", {bracketed, 0, ""});
+}
+
+// A batch file run by cmd: "[ ... ]" finds "[.exe" beside it, and its
+// answers reach "if errorlevel". (Wine 8's cmd runs what follows "&&" and
+// "||" whatever the status, so they show nothing here.) Each numbered line
+// is echoed in one outcome only.
+TEST_F(Windows, BatchFile)
+{
+    const std::string bat = at("batch");
+    make_dir(bat, 0755);
+    const std::string exe_dir = std::string(verit_path()).substr(
+        0, std::string(verit_path()).rfind('/') + 1);
+    for (const char *exe : {"verit.exe", "[.exe"}) {
+        std::string command = "cp '" + exe_dir + exe + "' '" + bat + "/'";
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+    }
+    make_file(bat + "/t.bat",
+              "@echo off\r\n"
+              "[ abc = abc ]\r\n"
+              "if errorlevel 1 (echo 1 false) else (echo 1 true)\r\n"
+              "[ abc = abd ]\r\n"
+              "if errorlevel 1 (echo 2 false) else (echo 2 true)\r\n"
+              "[ 3 -lt 5 -a -f t.bat ]\r\n"
+              "if errorlevel 1 (echo 3 false) else (echo 3 true)\r\n"
+              "[ \"a b\" = \"a b\" ]\r\n"
+              "if errorlevel 1 (echo 4 false) else (echo 4 true)\r\n"
+              "[ -x verit ]\r\n"
+              "if not errorlevel 1 echo 5 true\r\n"
+              "[ -x t ]\r\n"
+              "if not errorlevel 1 echo 6 true\r\n"
+              "[ * = * ]\r\n"
+              "if not errorlevel 1 echo 7 true\r\n"
+              "[ x y\r\n"
+              "if errorlevel 1 echo 8 false\r\n"
+              "[.exe -d . ]\r\n"
+              "if not errorlevel 1 echo 9 true\r\n"
+              "verit -t 1 > NUL\r\n"
+              "if errorlevel 1 echo 10 false\r\n"
+              "verit -c NUL\r\n"
+              "if not errorlevel 1 echo 11 true\r\n"
+              "%~dp0[.exe -n x ]\r\n"
+              "if not errorlevel 1 echo 12 true\r\n"
+              "[ -z x ]\r\n"
+              "if errorlevel 1 echo 13 false\r\n",
+              0644);
+    run_options o;
+    o.cwd = bat;
+    o.bin = "C:\\windows\\system32\\cmd.exe";
+    o.argv0 = "cmd";
+    run_result r = run({"/c", "t.bat"}, o);
+    EXPECT_EQ(r.out, "1 true\n2 false\n3 true\n4 true\n5 true\n6 true\n"
+                     "7 true\n8 false\n9 true\n10 false\n11 true\n12 true\n"
+                     "13 false\n");
+    EXPECT_EQ(r.err, "[: missing `]'\n");
+}
+
+// The newest verit-VERSION-Windows-*.zip in DIR, or "".
+std::string
+find_zip(const std::string &dir)
+{
+    const std::string prefix = std::string("verit-") + VERIT_PACKAGE_VERSION
+                               + "-Windows-";
+    std::string best;
+    time_t best_time = 0;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return best;
+    while (dirent *e = readdir(d)) {
+        std::string name = e->d_name;
+        struct stat st;
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 4
+            && name.compare(name.size() - 4, 4, ".zip") == 0
+            && stat((dir + "/" + name).c_str(), &st) == 0
+            && st.st_mtime >= best_time) {
+            best = name;
+            best_time = st.st_mtime;
+        }
+    }
+    closedir(d);
+    return best;
+}
+
+std::string
+read_file(const std::string &path)
+{
+    std::string text;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return text;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    fclose(f);
+    return text;
+}
+
+// The .zip as users get it, once the build has packed it (the workflows
+// pack before they test): both programs alike, the README, the manual as
+// HTML, and "[.exe" answering in the bracket form.
+TEST_F(Windows, Package)
+{
+    const std::string bin = verit_path();
+    const std::string build = bin.substr(0, bin.rfind('/'));
+    const std::string zip = find_zip(build);
+    struct stat zip_st, bin_st;
+    std::string why;
+    if (zip.empty())
+        why = "no verit-*-Windows-*.zip in " + build
+              + "; pack it with: cmake --build BUILD --target package";
+    else if (stat((build + "/" + zip).c_str(), &zip_st) == 0
+             && stat(bin.c_str(), &bin_st) == 0
+             && zip_st.st_mtime < bin_st.st_mtime)
+        why = zip + " is older than " + bin + "; pack it again";
+    if (!why.empty()) {
+        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+
+    const std::string root = at("unpacked");
+    make_dir(root, 0755);
+    std::string command = "cd '" + root + "' && cmake -E tar xf '" + build
+                          + "/" + zip + "'";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    const std::string top = root + "/" + zip.substr(0, zip.size() - 4);
+    const std::string exe = read_file(top + "/verit.exe");
+    EXPECT_GT(exe.size(), 1000u);
+    EXPECT_EQ(exe.substr(0, 2), "MZ");
+    EXPECT_TRUE(read_file(top + "/[.exe") == exe) << "[.exe is no copy";
+    EXPECT_EQ(read_file(top + "/README.md").rfind("# verit\n", 0), 0u);
+    EXPECT_NE(read_file(top + "/verit.html").find("<title>VERIT(1)</title>"),
+              std::string::npos);
+
+    run_options o;
+    o.bin = top + "/[.exe";
+    o.argv0 = "[";
+    check("[", {{"3", "-lt", "5", "]"}, 0, ""}, o);
+    check("[", {{"3", "-lt", "5"}, 1, "missing `]'\n"}, o);
+}
+
+} // namespace
