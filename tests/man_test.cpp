@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -162,15 +161,6 @@ page_operators(const std::string &page)
         }
     }
     return shown;
-}
-
-std::string
-read_file(const char *path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(ManPage, ListsEveryOperatorOfTheHelpText)

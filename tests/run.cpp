@@ -288,6 +288,13 @@ slurp(FILE *f)
     return text;
 }
 
+std::string
+read_file(const std::string &path)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    return f ? slurp(f) : std::string();
+}
+
 static void
 child_setup(const run_options &o, int out_fd, int err_fd, int null_fd)
 {

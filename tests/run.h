@@ -75,6 +75,9 @@ run_result run_as(const std::string &argv0,
 bool is_write_error(const std::string &err, const std::string &name,
                     int errnum);
 
+/// The whole content of a file, or "" when it cannot be read.
+std::string read_file(const std::string &path);
+
 /// Printable form of an argument vector, for naming a failing row.
 std::string show_args(const std::vector<std::string> &args);
 

@@ -577,21 +577,6 @@ find_zip(const std::string &dir)
     return best;
 }
 
-std::string
-read_file(const std::string &path)
-{
-    std::string text;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return text;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
 // The .zip as users get it, once the build has packed it (the workflows
 // pack before they test): both programs alike, the README, the manual as
 // HTML, and "[.exe" answering in the bracket form.
