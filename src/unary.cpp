@@ -29,8 +29,10 @@ eval_terminal()
 }
 
 // Executable as it stands, or as the first DOS-style candidate the
-// executable lookup finds for it.
-static int
+// executable lookup finds for it. Kept out of eval_unary, so that the
+// lookup's buffer deepens the stack of "-x" alone, not that of every
+// predicate.
+[[gnu::noinline]] static int
 is_executable(const char *name)
 {
     if (can_execute(name))
