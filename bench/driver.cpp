@@ -25,6 +25,7 @@ struct settings {
     const char *verit = nullptr;
     const char *floor = nullptr;
     const char *baseline = nullptr;
+    const char *query_floor = nullptr;
     const char *file = nullptr;
     int runs = 2000;
     int warmup = 200;
@@ -655,6 +656,41 @@ print_environment_table(const settings &s, const environment &env,
     fflush(stdout);
 }
 
+// What the file query itself costs: "-f FILE" against the floor and
+// against a floor that makes the same stat, interleaved, in each
+// environment.
+static void
+bench_file_query(const settings &s, const std::vector<environment> &envs)
+{
+    printf("The file query's share: verit -f FILE, the floor, and the floor "
+           "with verit's one\nstat of FILE (no C library either), interleaved; "
+           "medians of %d runs in\nmicroseconds\n\n", s.runs);
+    printf("%-12s %7s %7s %11s %7s %12s %11s\n", "environment", "verit",
+           "floor", "floor+stat", "/floor", "/floor+stat", "stat/floor");
+    std::vector<std::string> args = {"verit", "-f", s.file};
+    std::vector<char *> argv = to_vector(args);
+    double worst[3] = {};
+    for (const environment &e : envs) {
+        std::vector<char *> envp = to_vector(e.vars);
+        std::vector<contender> cs = {
+            {{s.verit, argv.data(), envp.data()}, {}},
+            {{s.floor, argv.data(), envp.data()}, {}},
+            {{s.query_floor, argv.data(), envp.data()}, {}}};
+        interleave(cs, s.warmup, s.runs);
+        double v = median(cs[0].times), f = median(cs[1].times),
+               q = median(cs[2].times);
+        double ratios[3] = {v / f, v / q, q / f};
+        for (int k = 0; k < 3; ++k)
+            worst[k] = std::max(worst[k], ratios[k]);
+        printf("%-12s %7.1f %7.1f %11.1f %7.3f %12.3f %11.3f\n",
+               e.name.c_str(), v, f, q, ratios[0], ratios[1], ratios[2]);
+        fflush(stdout);
+    }
+    printf("%-12s %7s %7s %11s %7.3f %12.3f %11.3f\n\n", "worst", "", "", "",
+           worst[0], worst[1], worst[2]);
+    fflush(stdout);
+}
+
 static void
 bench_typical(const settings &s)
 {
@@ -750,6 +786,7 @@ bench_typical(const settings &s)
     printf("%-12s %7s %10s %14s %14s %10s\n\n", "goal", "<= 1.08", "",
            "<= 3", "", "0");
     fflush(stdout);
+    bench_file_query(s, envs);
 }
 
 // ---- Growth ----
@@ -839,7 +876,7 @@ usage()
             "[--counted-runs N]\n"
             "              [--cpu N] [--callgrind] "
             "[--typical-only | --chains-only]\n"
-            "              VERIT FLOOR START-UP FILE\n");
+            "              VERIT FLOOR START-UP QUERY-FLOOR FILE\n");
     exit(2);
 }
 
@@ -881,13 +918,14 @@ parse_args(int argc, char **argv)
         else
             usage();
     }
-    if (argc - i != 4 || s.runs < 1 || s.chain_runs < 1
+    if (argc - i != 5 || s.runs < 1 || s.chain_runs < 1
         || s.counted_runs < 1 || s.warmup < 0)
         usage();
     s.verit = argv[i];
     s.floor = argv[i + 1];
     s.baseline = argv[i + 2];
-    s.file = argv[i + 3];
+    s.query_floor = argv[i + 3];
+    s.file = argv[i + 4];
     return s;
 }
 
@@ -913,7 +951,7 @@ int
 main(int argc, char **argv)
 {
     settings s = parse_args(argc, argv);
-    for (const char *path : {s.verit, s.floor, s.baseline})
+    for (const char *path : {s.verit, s.floor, s.baseline, s.query_floor})
         settle(path);
     if (s.cpu >= 0) {
         cpu_set_t set;
