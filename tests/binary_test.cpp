@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cases.h"
+#include "pred_fixture.h"
 
 namespace {
 
@@ -286,11 +287,7 @@ class FileComparisons : public testing::Test {
     static void
     set_time(const std::string &name, time_t sec, long nsec, int flags)
     {
-        struct timespec times[2] = {{sec, nsec}, {sec, nsec}};
-        ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times,
-                            flags),
-                  0)
-            << name;
+        pred_fixture::set_times(dir + "/" + name, sec, nsec, flags);
     }
 
     static void

@@ -63,6 +63,15 @@ make_dir(const std::string &path, mode_t mode)
     ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
 }
 
+/// Both times of PATH (of a link itself with AT_SYMLINK_NOFOLLOW).
+inline void
+set_times(const std::string &path, time_t sec, long nsec, int flags = 0)
+{
+    struct timespec times[2] = {{sec, nsec}, {sec, nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, flags), 0)
+        << path << ": " << strerror(errno);
+}
+
 inline void
 make_link(const std::string &target, const std::string &path)
 {

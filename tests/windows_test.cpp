@@ -41,13 +41,6 @@ using pred_fixture::make_dir;
 using pred_fixture::make_file;
 using pred_fixture::make_socket;
 
-void
-set_mod_time(const std::string &path, time_t seconds)
-{
-    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
 class Windows : public testing::Test {
   protected:
     static std::string dir;
@@ -107,7 +100,7 @@ class Windows : public testing::Test {
               {"y2100", 4102444800},
               {"y2200", 7258118400}}) {
             make_file(at(name), "x", 0644);
-            set_mod_time(at(name), when);
+            pred_fixture::set_times(at(name), when, 0);
         }
     }
 
