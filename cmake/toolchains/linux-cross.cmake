@@ -3,13 +3,7 @@
 # file sets verit_cross_triplet, verit_qemu and verit_deb_arch, then
 # includes this one.
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_C_COMPILER ${verit_cross_triplet}-gcc)
-set(CMAKE_CXX_COMPILER ${verit_cross_triplet}-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/${verit_cross_triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-triplet.cmake)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${verit_qemu})
 # The tests start verit through it; -0 passes the name it is started under.

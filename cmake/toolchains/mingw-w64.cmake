@@ -1,10 +1,4 @@
 # What the two mingw-w64 toolchain files share: the compilers named for the
-# processor, and the target's own headers and libraries only.
-set(VERIT_MINGW_TRIPLET ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
-set(CMAKE_C_COMPILER ${VERIT_MINGW_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${VERIT_MINGW_TRIPLET}-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/${VERIT_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# processor.
+set(verit_cross_triplet ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-triplet.cmake)
