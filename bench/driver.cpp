@@ -2,6 +2,7 @@
 // interleaved in one loop of posix_spawn and waitpid, in each of the
 // environments people run it in, and prints medians, page faults and
 // system calls per run.
+// SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/perf_event.h>

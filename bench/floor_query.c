@@ -1,6 +1,7 @@
 // The floor of a run that asks the file system one question: no C library,
 // an entry point that makes the stat of its last argument that verit's
 // "-f FILE" makes, then ends the process.
+// SPDX-License-Identifier: ISC
 __asm__(".text\n"
         ".globl _start\n"
         ".type _start, @function\n"

@@ -3,6 +3,7 @@
 # (tests/host, on the build machine's toolchain) and starts verit through
 # the launcher the target's toolchain file names. ctest of this build runs
 # its tests.
+# SPDX-License-Identifier: ISC
 include(ExternalProject)
 
 if(NOT DEFINED VERIT_TEST_LAUNCHER)

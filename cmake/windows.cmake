@@ -2,6 +2,7 @@
 # beside it, static on the system's own DLLs (msvcrt.dll and kernel32.dll),
 # a .zip of both with the README and the manual as HTML, and the process
 # tests run through Wine (cmake/wine_tests.cmake).
+# SPDX-License-Identifier: ISC
 target_sources(verit PRIVATE lib/platform_windows.cpp)
 # Windows 7's file API: file and volume information by handle.
 target_compile_definitions(verit PRIVATE _WIN32_WINNT=0x0601)

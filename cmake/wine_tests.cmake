@@ -3,6 +3,7 @@
 # build machine's compiler; built here with the cross compiler are the two
 # small Windows programs it needs: a launcher that starts verit.exe under any
 # element 0, and a probe of the executable lookup on a volume of short names.
+# SPDX-License-Identifier: ISC
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(verit_wine_loader wine64)
     set(verit_wine_preloader_package wine64-preloader)

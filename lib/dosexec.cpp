@@ -1,5 +1,6 @@
 // The executable lookup of the DOS runtime, rebuilt on the platform's status
 // calls: a name is also tried with the DOS executable extensions appended.
+// SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <string.h>
 

@@ -1,4 +1,5 @@
 // Our stand-in for the DOS runtime's executable lookup behind "-x".
+// SPDX-License-Identifier: ISC
 #pragma once
 
 #include <stddef.h>

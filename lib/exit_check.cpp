@@ -1,4 +1,5 @@
 // The exit-time check that everything written to stdout was delivered.
+// SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>

@@ -5,6 +5,7 @@
    the cursor) comes first, before what only groups, output to stdout or
    the error path use. Added to the linker's own script, which keeps every
    other placement. */
+/* SPDX-License-Identifier: ISC */
 
 SECTIONS
 {

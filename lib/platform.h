@@ -1,5 +1,6 @@
 // The operating system's services that the predicates, the executable
 // lookup, the exit-time check and the entry need, one answer per platform.
+// SPDX-License-Identifier: ISC
 #pragma once
 
 #include <stddef.h>

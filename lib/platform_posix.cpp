@@ -1,5 +1,6 @@
 // The platform services on POSIX systems: the status and access calls, the
 // terminal check and the identity calls, answered as the system answers.
+// SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdio_ext.h>
 #include <string.h>

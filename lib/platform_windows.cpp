@@ -1,5 +1,6 @@
 // The platform services on Windows: file status from the system's file API,
 // DOS's rules for what may be written and run, and the console check.
+// SPDX-License-Identifier: ISC
 #include <io.h>
 #include <stdio.h>
 #include <string.h>

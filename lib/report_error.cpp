@@ -1,4 +1,5 @@
 // The general error reporter and the name it prefixes to every line.
+// SPDX-License-Identifier: ISC
 #include <locale.h>
 #include <stdarg.h>
 #include <stdio.h>

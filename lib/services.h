@@ -1,5 +1,6 @@
 // The standard program services: the standard options, the usage and version
 // texts, the general error reporter and the exit-time output check.
+// SPDX-License-Identifier: ISC
 #pragma once
 
 #include <stdio.h>

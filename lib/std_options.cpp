@@ -1,5 +1,6 @@
 // The standard options "--help" and "--version", recognised through the C
 // library's long-option scanner when they are the one operand.
+// SPDX-License-Identifier: ISC
 #include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>

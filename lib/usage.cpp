@@ -1,4 +1,5 @@
 // The help text, written in the pieces it has always been written in.
+// SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdlib.h>
 

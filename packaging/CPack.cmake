@@ -1,5 +1,6 @@
 # Package settings: a .deb for Debian systems and a .tar.gz of the same tree,
 # built by the "package" target (cpack) from what the install rules install.
+# SPDX-License-Identifier: ISC
 set(VERIT_MAINTAINER "The Pellmark developers <${VERIT_BUG_REPORT_ADDRESS}>"
     CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
 

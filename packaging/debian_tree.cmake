@@ -2,6 +2,7 @@
 # asks of a package (pages and changelog compressed with gzip -9n, the
 # copyright file, the lintian overrides, no .comment in the binary), and
 # keeps it clear of the names the system itself owns.
+# SPDX-License-Identifier: ISC
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()

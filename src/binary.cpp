@@ -1,5 +1,6 @@
 // Binary operators: string equality, signed 32-bit integer comparisons with
 // "-l STRING" length operands, and the file comparisons.
+// SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <string.h>
 

@@ -1,5 +1,6 @@
 // The argument-count rules: expressions of one to four operands get a meaning
 // from how many operands there are before the general grammar is used.
+// SPDX-License-Identifier: ISC
 #include <string.h>
 
 #include "verit.h"

@@ -1,4 +1,5 @@
 // The shared argument cursor and the evaluator's syntax-error reporters.
+// SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

@@ -1,6 +1,7 @@
 // The general grammar: "-o" over "-a" over primaries ("!" runs, groups,
 // binary forms, unary predicates, strings), parsed and evaluated in one
 // left-to-right pass with every operand evaluated.
+// SPDX-License-Identifier: ISC
 #include <string.h>
 
 #include "verit.h"

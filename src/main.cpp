@@ -1,5 +1,6 @@
 // verit: evaluate the conditional expression given as the arguments and
 // answer through the exit status.
+// SPDX-License-Identifier: ISC
 #include <stdlib.h>
 #include <string.h>
 

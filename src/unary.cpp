@@ -1,5 +1,6 @@
 // Unary predicates: file kinds, mode bits, size, ownership, access checks,
 // string emptiness and the terminal check.
+// SPDX-License-Identifier: ISC
 #include <limits.h>
 #include <string.h>
 

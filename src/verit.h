@@ -1,5 +1,6 @@
 // The evaluator's shared argument cursor and the routines the source files
 // call across one another.
+// SPDX-License-Identifier: ISC
 #pragma once
 
 #include <stdint.h>

@@ -1,6 +1,7 @@
 // Binary operators: string equality, the integer operand syntax and its
 // wrapping, "-l" length operands and where the cursor ends after a form,
 // every diagnostic in its order, and the file comparisons on real files.
+// SPDX-License-Identifier: ISC
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,4 +1,5 @@
 // The row checker shared by the table-driven process tests.
+// SPDX-License-Identifier: ISC
 #include "cases.h"
 
 #include <gtest/gtest.h>

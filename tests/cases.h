@@ -1,4 +1,5 @@
 // Rows of argument vectors with the answer verit must give to each.
+// SPDX-License-Identifier: ISC
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Entry and argument-count rules: operand counts, both invocation forms and
 // leftover arguments.
+// SPDX-License-Identifier: ISC
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 // The exit-time output check: text that could not be delivered to stdout
 // turns into "write error" and status 1; a run that wrote nothing keeps its
 // own status and says nothing.
+// SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>

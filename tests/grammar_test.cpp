@@ -1,6 +1,7 @@
 // The general grammar: precedence, negation runs, groups, the order of the
 // primary rules, evaluation without short-circuit, and argument vectors as
 // long as the system passes, which must never cost a signal.
+// SPDX-License-Identifier: ISC
 #include <gtest/gtest.h>
 
 #include "cases.h"

@@ -3,6 +3,7 @@
 // standard streams, broken locales and odd environments. Whatever happens,
 // verit ends with 0 or 1, writes nothing on stdout but its texts, and at
 // most one line on stderr.
+// SPDX-License-Identifier: ISC
 #include <gtest/gtest.h>
 
 #include <errno.h>

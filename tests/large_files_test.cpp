@@ -2,6 +2,7 @@
 // status predicates, and files dated before 1970, after 2038 and after 2106
 // for the time comparisons. A build with 32-bit sizes or times fails to stat
 // them and answers false.
+// SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>

@@ -1,5 +1,6 @@
 // The manual page: it names every operator that the help text lists, and
 // mandoc's checker finds nothing to say about it.
+// SPDX-License-Identifier: ISC
 #include <gtest/gtest.h>
 
 #include <stdio.h>

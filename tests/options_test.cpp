@@ -1,5 +1,6 @@
 // The standard options: the help and version texts byte for byte, which
 // single operands the option scanner takes for them, and the bracket form.
+// SPDX-License-Identifier: ISC
 #include <string.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The .deb as users get it: unpacked into a scratch root with dpkg-deb, its
 // two names work, Debian's files are where they belong, and it holds none
 // of the names the system's own package owns.
+// SPDX-License-Identifier: ISC
 #include <gtest/gtest.h>
 
 #include <dirent.h>

@@ -1,5 +1,6 @@
 // Small fixtures for the predicate and output tests: a scratch directory
 // removed afterwards, the files made in it, and a pseudo-terminal pair.
+// SPDX-License-Identifier: ISC
 #pragma once
 
 #include <errno.h>

@@ -1,4 +1,5 @@
 // The spawn helper of the process tests.
+// SPDX-License-Identifier: ISC
 #include "run.h"
 
 #include <errno.h>

@@ -1,4 +1,5 @@
 // Starts the built verit as a process and captures what it did.
+// SPDX-License-Identifier: ISC
 #pragma once
 
 #include <sys/types.h>

@@ -3,6 +3,7 @@
 // 1 would look like "false"), and the stricter checks are on. The tests
 // give verit an environment of their own, so these cannot come from
 // ASAN_OPTIONS; a variable set by hand still takes precedence.
+// SPDX-License-Identifier: ISC
 extern "C" const char *__asan_default_options();
 extern "C" const char *__ubsan_default_options();
 

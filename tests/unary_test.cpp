@@ -1,6 +1,7 @@
 // Unary predicates against real files: file kinds, mode bits, size,
 // ownership, the access checks, the executable lookup behind -x, the string
 // tests and the terminal check.
+// SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>

@@ -5,6 +5,7 @@
 // check, 64-bit sizes and times, file identity, and a batch file using
 // "[ ... ]". The fixture is made on the Linux side; Wine's drive Z: is the
 // Unix root, as in every prefix it makes.
+// SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>

@@ -2,6 +2,7 @@
 # target's own libraries, and qemu-user to run what they build. A toolchain
 # file sets verit_cross_triplet, verit_qemu and verit_deb_arch, then
 # includes this one.
+# SPDX-License-Identifier: ISC
 set(CMAKE_SYSTEM_NAME Linux)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-triplet.cmake)
 

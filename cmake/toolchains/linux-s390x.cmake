@@ -1,4 +1,5 @@
 # 64-bit IBM Z Linux (s390x): big-endian, and a plain char is unsigned.
+# SPDX-License-Identifier: ISC
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(verit_cross_triplet s390x-linux-gnu)
 set(verit_qemu qemu-s390x-static)

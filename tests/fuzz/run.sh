@@ -5,6 +5,7 @@
 # any crash or hang was found. Needs no terminal and no standard input.
 # FUZZ_JOBS=N runs N fuzzer instances in parallel (default 1); FUZZ_BUILD
 # names the build directory (default build/fuzz).
+# SPDX-License-Identifier: ISC
 set -euo pipefail
 
 seconds=${1:?usage: run.sh SECONDS [OUTPUT_DIR]}

@@ -3,6 +3,7 @@
 // ended by a NUL (the last one may lack it); the first element is the name
 // the program is started under, so "[" is fuzzed as well. No input at all
 // gives an empty vector, as execve allows.
+// SPDX-License-Identifier: ISC
 #undef main
 
 #include <stdio.h>

@@ -7,6 +7,7 @@
 // Wine alone cannot choose element 0, nor pass bytes that are not ASCII
 // intact; here the command line is built with the C runtime's quoting
 // rules and handed over in the ANSI code page, as from a batch file.
+// SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

@@ -7,6 +7,7 @@
 //
 // prints whether NAME's volume keeps long names and what the lookup finds
 // for NAME ("found: CANDIDATE", or "found nothing").
+// SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
