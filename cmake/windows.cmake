@@ -3,13 +3,16 @@
 # a .zip of both with the README and the manual as HTML, and the process
 # tests run through Wine (cmake/wine_tests.cmake).
 # SPDX-License-Identifier: ISC
-target_sources(verit PRIVATE lib/platform_windows.cpp)
+target_sources(verit PRIVATE lib/entry_windows.c lib/platform_windows.cpp
+    lib/wide_windows.cpp)
 # Windows 7's file API: file and volume information by handle.
 target_compile_definitions(verit PRIVATE _WIN32_WINNT=0x0601)
 # No stack protector here: its canary would be drawn at every start from
 # ADVAPI32.dll, a DLL more (with those it loads) for every run.
-target_compile_options(verit PRIVATE -fno-exceptions -fno-rtti)
-target_link_options(verit PRIVATE -static)
+target_compile_options(verit PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+# The C runtime's wide start-up, which calls wmain (lib/entry_windows.c).
+target_link_options(verit PRIVATE -static -municode)
 # The C driver links, without the C++ runtime library.
 set_target_properties(verit PROPERTIES LINKER_LANGUAGE C)
 set(CMAKE_CXX_IMPLICIT_LINK_LIBRARIES "")

@@ -1,5 +1,5 @@
-// The platform services on Windows: file status from the system's file API,
-// DOS's rules for what may be written and run, and the console check.
+// The platform services on Windows: file status from the system's wide file
+// API, DOS's rules for what may be written and run, and the console check.
 // SPDX-License-Identifier: ISC
 #include <io.h>
 #include <stdio.h>
@@ -7,10 +7,7 @@
 #include <windows.h>
 
 #include "platform.h"
-
-// Arguments reach main as typed: the C runtime expands no wildcards.
-extern "C" int _dowildcard;
-int _dowildcard = 0;
+#include "wide.h"
 
 // Seconds from 1601, where file times count from, to 1970.
 static constexpr int64_t epoch_1601_to_1970 = 11644473600;
@@ -25,19 +22,77 @@ unix_seconds(FILETIME t)
     return seconds - epoch_1601_to_1970;
 }
 
+// A name too long for a buffer on the stack, and the long form of a full
+// path; each serves the one file call under way.
+static wchar_t long_name[wide_text_max];
+static wchar_t long_path[wide_text_max];
+
+// The "\\?\" form of the full path of NAME, which the API takes up to
+// 32,767 characters long: the prefix before a drive's path, "\\?\UNC\" in
+// place of the "\\" that starts a share's. A device's path stays as it is.
+static const wchar_t *
+long_form(const wchar_t *name)
+{
+    // The full path goes in after room for the prefix.
+    constexpr size_t room = 6;
+    wchar_t *full = long_path + room;
+    DWORD n = GetFullPathNameW(name, (DWORD)(wide_text_max - room), full,
+                               nullptr);
+    if (n == 0 || n >= wide_text_max - room)
+        return nullptr;
+    if (full[0] != L'\\' || full[1] != L'\\') {
+        memcpy(full - 4, L"\\\\?\\", 4 * sizeof(wchar_t));
+        return full - 4;
+    }
+    if (full[2] == L'?' || full[2] == L'.')
+        return full;
+    memcpy(long_path, L"\\\\?\\UNC\\", 8 * sizeof(wchar_t));
+    return long_path;
+}
+
+// NAME, in UTF-8, as the wide file API takes it: in UTF-16, in SHORT_NAME
+// when it fits; and when it or its full path is longer than MAX_PATH
+// allows, in its long form. Null when it is no UTF-8 or too long.
+static const wchar_t *
+wide_name(const char *name, wchar_t (&short_name)[MAX_PATH])
+{
+    size_t bytes = strlen(name);
+    // A name never has more UTF-16 units than UTF-8 bytes.
+    int is_short = bytes < MAX_PATH;
+    wchar_t *wide = is_short ? short_name : long_name;
+    size_t units = wide_from_utf8(name, bytes, wide,
+                                  is_short ? MAX_PATH : wide_text_max);
+    if (units == (size_t)-1)
+        return nullptr;
+    // The size the full path needs, its NUL included.
+    DWORD full = GetFullPathNameW(wide, 0, nullptr, nullptr);
+    if (is_short && full <= MAX_PATH)
+        return wide;
+    return long_form(wide);
+}
+
+// NAME opened with ACCESS, to ask about the file, or the invalid handle.
+static HANDLE
+open_name(const char *name, DWORD access, DWORD flags)
+{
+    wchar_t short_name[MAX_PATH];
+    const wchar_t *wide = wide_name(name, short_name);
+    if (wide == nullptr)
+        return INVALID_HANDLE_VALUE;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    return CreateFileW(wide, access, share, nullptr, OPEN_EXISTING,
+                       flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 // Opened for its attributes alone, a directory too; a console name wants
 // read access besides. FLAGS may add FILE_FLAG_OPEN_REPARSE_POINT.
 static HANDLE
 open_for_status(const char *name, DWORD flags)
 {
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    flags |= FILE_FLAG_BACKUP_SEMANTICS;
-    HANDLE h = CreateFileA(name, FILE_READ_ATTRIBUTES, share, nullptr,
-                           OPEN_EXISTING, flags, nullptr);
+    HANDLE h = open_name(name, FILE_READ_ATTRIBUTES, flags);
     if (h == INVALID_HANDLE_VALUE
         && GetLastError() == ERROR_INVALID_PARAMETER)
-        h = CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                        flags, nullptr);
+        h = open_name(name, GENERIC_READ, flags);
     return h;
 }
 
@@ -233,9 +288,7 @@ has_long_names(const char *name)
         memcpy(dir, name, end);
         dir[end] = '\0';
     }
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE h = CreateFileA(dir, FILE_READ_ATTRIBUTES, share, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h = open_name(dir, FILE_READ_ATTRIBUTES, 0);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     DWORD longest = 0;

@@ -234,7 +234,13 @@ TEST(FileNames, LongerThanPathMaxAreNoFiles)
     existing += "f";
     const std::string missing(PATH_MAX + 100, 'x');
     const std::string component(NAME_MAX + 1, 'c');
-    for (const std::string &name : {existing, missing, component}) {
+    std::vector<std::string> refused = {missing, component};
+    // Windows takes names of up to 32,767 characters: there it is f.
+    if (target_is_windows())
+        expect_answer(run({"-f", existing}, in_dir(dir.path)), 0, "");
+    else
+        refused.push_back(existing);
+    for (const std::string &name : refused) {
         for (const char *l = file_letters; *l; ++l) {
             std::string op = std::string("-") + *l;
             SCOPED_TRACE(op + " of a name of " + std::to_string(name.size()));
@@ -252,9 +258,6 @@ TEST(FileNames, LongerThanPathMaxAreNoFiles)
 // checked at any length.
 TEST(FileNames, ExecutableLookupAt259And260Bytes)
 {
-    if (target_is_windows())
-        GTEST_SKIP() << "POSIX only: Windows' file API takes no name longer "
-                        "than 259 bytes, so these candidates cannot be found";
     scratch_dir dir;
     dir.make_dir("ddddddd");
     dir.make_dir("dddddddd");
@@ -271,7 +274,9 @@ TEST(FileNames, ExecutableLookupAt259And260Bytes)
     expect_answer(run({"-x", name259}, in_dir(dir.path)), 0, "");
     expect_answer(run({"-x", name260}, in_dir(dir.path)), 1, "");
     expect_answer(run({"-x", name260 + ".exe"}, in_dir(dir.path)), 0, "");
-    expect_answer(run({"-x", plain260}, in_dir(dir.path)), 0, "");
+    // On Windows only a program's or a batch file's name can be run.
+    expect_answer(run({"-x", plain260}, in_dir(dir.path)),
+                  target_is_windows() ? 1 : 0, "");
 }
 
 struct name_case {
