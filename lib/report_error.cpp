@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform.h"
 #include "services.h"
 
 const char *invoked_as;
@@ -18,6 +19,11 @@ int stdout_closed;
 void
 buffer_stderr_line(char (&line)[stderr_line_size])
 {
+#ifdef _WIN32
+    // A console gets the line whole, through its wide call.
+    if (gather_console_text(stderr))
+        return;
+#endif
     setvbuf(stderr, line, _IOFBF, sizeof line);
 }
 

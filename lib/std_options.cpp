@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "platform.h"
 #include "services.h"
 
 #ifndef VERIT_COPYRIGHT
@@ -49,8 +50,14 @@ handle_standard_options(int argc, char **argv, const char *command_name,
     int saved_opterr = opterr;
     opterr = 0;
     if (argc == 2) {
-        switch (getopt_long(argc, argv, "+", standard_long_options,
-                            nullptr)) {
+        int option = getopt_long(argc, argv, "+", standard_long_options,
+                                 nullptr);
+#ifdef _WIN32
+        // A console gets the text whole, through its wide call.
+        if (option == 'h' || option == 'v')
+            gather_console_text(stdout);
+#endif
+        switch (option) {
         case 'h':
             usage(0);
             break;

@@ -1,5 +1,5 @@
 // UTF-8 text and the UTF-16 of the wide Windows API, one to the other, for
-// the entry and the file calls on Windows.
+// the entry, the file calls and the console on Windows.
 // SPDX-License-Identifier: ISC
 #pragma once
 
