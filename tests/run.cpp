@@ -310,7 +310,7 @@ child_setup(const run_options &o, int out_fd, int err_fd, int null_fd)
     if (o.close_stderr)
         close(2);
     else
-        dup2(err_fd, 2);
+        dup2(o.stderr_fd >= 0 ? o.stderr_fd : err_fd, 2);
 }
 
 run_result
@@ -377,7 +377,8 @@ run(const std::vector<std::string> &args, const run_options &o)
         if (o.close_stderr)
             posix_spawn_file_actions_addclose(&fa, 2);
         else
-            posix_spawn_file_actions_adddup2(&fa, fileno(err), 2);
+            posix_spawn_file_actions_adddup2(
+                &fa, o.stderr_fd >= 0 ? o.stderr_fd : fileno(err), 2);
         // Signals the test runner ignores must not stay ignored in verit.
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);

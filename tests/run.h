@@ -12,6 +12,7 @@ struct run_options {
     // The whole environment of the child; LC_ALL=C unless a case says more.
     std::vector<std::string> env = {"LC_ALL=C"};
     int stdout_fd = -1;        // given descriptor as stdout; -1 captures it
+    int stderr_fd = -1;        // the same for stderr
     bool close_stdout = false;
     bool close_stderr = false;
     bool close_stdin = false;  // stdin is /dev/null otherwise
