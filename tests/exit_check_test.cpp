@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
-#include <poll.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -223,22 +222,6 @@ TEST(ExitCheck, TerminalWhoseOtherSideIsClosed)
     }, o);
 }
 
-// Read what the terminal received until it has been quiet for a moment.
-std::string
-drain(int fd)
-{
-    std::string text;
-    char buf[4096];
-    pollfd p = {fd, POLLIN, 0};
-    while (poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        text.append(buf, (size_t)n);
-    }
-    return text;
-}
-
 // The control case: on a live terminal the same text arrives whole and the
 // status stays 0.
 TEST(ExitCheck, LiveTerminalGetsTheText)
@@ -265,7 +248,7 @@ TEST(ExitCheck, LiveTerminalGetsTheText)
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(drain(pty.master), to_file.out);
+        EXPECT_EQ(pty.drain(), to_file.out);
     }
 }
 

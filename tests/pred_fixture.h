@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -128,6 +129,22 @@ struct pty_pair {
         if (master >= 0)
             close(master);
         master = -1;
+    }
+
+    /// What the terminal received, read until it has been quiet for a moment.
+    std::string
+    drain() const
+    {
+        std::string text;
+        char buf[4096];
+        pollfd p = {master, POLLIN, 0};
+        while (poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            text.append(buf, (size_t)n);
+        }
+        return text;
     }
 };
 
