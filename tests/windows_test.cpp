@@ -2,9 +2,10 @@
 // form by the name's last component, one identity, file kinds, access and
 // the executable lookup by DOS's rules, long names by the volume, the
 // console check, text-mode output, arguments as typed, the exit-time write
-// check, 64-bit sizes and times, file identity, and a batch file using
-// "[ ... ]". The fixture is made on the Linux side; Wine's drive Z: is the
-// Unix root, as in every prefix it makes.
+// check, 64-bit sizes and times, file identity, a batch file using
+// "[ ... ]", and names and text outside any code page, paths past MAX_PATH
+// and text on a console. The fixture is made on the Linux side; Wine's drive
+// Z: is the Unix root, as in every prefix it makes.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
@@ -12,6 +13,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,16 @@ class Windows : public testing::Test {
             make_file(at(name), "x", 0644);
             pred_fixture::set_times(at(name), when, 0);
         }
+
+        // Names in Japanese, Greek and Latin-1, in UTF-8 as Wine keeps them.
+        make_file(at("日本語.txt"), "some bytes\n", 0644);
+        make_file(at("Ωmega.txt"), "", 0644);
+        make_dir(at("café"), 0755);
+        make_file(at("café/naïve.bat"), "x", 0644);
+        make_file(at("ツール.exe"), "x", 0644);
+        ASSERT_EQ(link(at("日本語.txt").c_str(), at("リンク.txt").c_str()), 0);
+        make_file(at("新しい"), "x", 0644);
+        pred_fixture::set_times(at("新しい"), 2208988800, 0);
     }
 
     static void
@@ -126,6 +139,16 @@ class Windows : public testing::Test {
         o.cwd = dir;
         for (const cli_case &c : rows)
             check("verit", c, o);
+    }
+
+    // Wine takes Unix names and terminals in the locale's encoding: the
+    // rows with text outside ASCII run in UTF-8.
+    static run_options
+    in_utf8()
+    {
+        run_options o;
+        o.env = {"LANG=C.UTF-8"};
+        return o;
     }
 };
 
@@ -543,6 +566,238 @@ TEST_F(Windows, BatchFile)
                      "7 true\n8 false\n9 true\n10 false\n11 true\n12 true\n"
                      "13 false\n");
     EXPECT_EQ(r.err, "[: missing `]'\n");
+}
+
+// Names outside any one code page reach the file API as typed, for every
+// kind of question and in the bracket form.
+TEST_F(Windows, NamesOutsideTheCodePage)
+{
+    check_in_dir({
+        {{"-e", "日本語.txt"}, 0, ""},
+        {{"-f", "Ωmega.txt"}, 0, ""},
+        {{"-s", "日本語.txt"}, 0, ""},
+        {{"-s", "Ωmega.txt"}, 1, ""},
+        {{"-d", "café"}, 0, ""},
+        {{"-f", "café\\naïve.bat"}, 0, ""},
+        {{"-e", "日本.txt"}, 1, ""},
+        {{"-e", "cafe"}, 1, ""},
+        {{"-f", windows_path(at("日本語.txt"))}, 0, ""},
+        {{"新しい", "-nt", "Ωmega.txt"}, 0, ""},
+        {{"Ωmega.txt", "-nt", "新しい"}, 1, ""},
+        {{"新しい", "-ot", "y2100"}, 0, ""},
+        {{"日本語.txt", "-ef", "リンク.txt"}, 0, ""},
+        {{"日本語.txt", "-ef", "Ωmega.txt"}, 1, ""},
+        {{"-x", "ツール"}, 0, ""},
+        {{"-x", "ツール.exe"}, 0, ""},
+        {{"-x", "café\\naïve"}, 0, ""},
+        {{"-x", "Ωmega.txt"}, 1, ""},
+    }, in_utf8());
+    run_options o = in_utf8();
+    o.cwd = dir;
+    check("[", {{"-f", "日本語.txt", "]"}, 0, ""}, o);
+    check("[", {{"-d", "café", "-a", "-x", "ツール", "]"}, 0, ""}, o);
+    check("[", {{"-e", "日本.txt", "]"}, 1, ""}, o);
+}
+
+// Strings compare and count as their UTF-8 bytes, as on Linux; a surrogate
+// alone keeps three bytes of its own (WTF-8), and a diagnostic repeats the
+// operand as given.
+TEST_F(Windows, TextOutsideTheCodePage)
+{
+    const std::string high = "\xed\xa0\x80";  // U+D800 alone
+    const std::string low = "\xed\xb0\x80";   // U+DC00 alone
+    const std::vector<cli_case> rows = {
+        {{"日本", "=", "日日"}, 1, ""},
+        {{"日本", "=", "日本"}, 0, ""},
+        {{"日本", "!=", "日日"}, 0, ""},
+        {{"Ωmega", "=", "ωmega"}, 1, ""},
+        {{"café", "=", "cafe"}, 1, ""},
+        {{"-l", "日本", "-eq", "6"}, 0, ""},
+        {{"-l", "Ωmega", "-eq", "6"}, 0, ""},
+        {{"-l", "café", "-eq", "5"}, 0, ""},
+        {{"-l", "😀", "-eq", "4"}, 0, ""},  // past the BMP: a surrogate pair
+        {{"-l", "日本", "=", "6"}, 0, ""},
+        {{"-l", high, "-eq", "3"}, 0, ""},
+        {{high, "=", low}, 1, ""},
+        {{high, "=", high}, 0, ""},
+        {{high + low, "=", "\xf0\x90\x80\x80"}, 0, ""},  // a pair is one
+        {{"x", "日本", "y"}, 1, "日本: binary operator expected\n"},
+        {{"x", high, "y"}, 1, high + ": binary operator expected\n"},
+    };
+    for (const cli_case &c : rows)
+        check("verit", c, in_utf8());
+    check("[", {{"日本", "=", "日本", "]"}, 0, ""}, in_utf8());
+    check("[", {{"x", "日本", "y", "]"}, 1, "日本: binary operator expected\n"},
+          in_utf8());
+}
+
+// A program in a folder whose name is outside the code page: element 0
+// begins its diagnostics and its help text as given, in UTF-8.
+TEST_F(Windows, ProgramInAFolderOutsideTheCodePage)
+{
+    const std::string exe = read_file(verit_path());
+    ASSERT_FALSE(exe.empty());
+    for (const char *folder : {"Zoë", "日本"}) {
+        SCOPED_TRACE(folder);
+        const std::string home = at(folder);
+        make_dir(home, 0755);
+        make_file(home + "/verit.exe", exe, 0755);
+        make_file(home + "/[.exe", exe, 0755);
+
+        run_options o = in_utf8();
+        o.cwd = dir;
+        o.bin = home + "/verit.exe";
+        const std::string name = windows_path(o.bin);
+        check(name, {{"x", "y", "z"}, 1, "y: binary operator expected\n"}, o);
+        check(name, {{"-f", "日本語.txt"}, 0, ""}, o);
+        o.argv0 = name;
+        run_result help = run({"--help"}, o);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.substr(0, help.out.find('\n', 0) + 1),
+                  "Usage: " + name + " EXPRESSION\n");
+
+        o.bin = home + "/[.exe";
+        const std::string bracket = windows_path(o.bin);
+        check(bracket, {{"-f", "日本語.txt", "]"}, 0, ""}, o);
+        check(bracket, {{"x", "y"}, 1, "missing `]'\n"}, o);
+    }
+}
+
+// What a console shows of TEXT, drawn on a terminal by Wine: without its
+// control sequences and carriage returns, and with its moves to the right
+// as the blanks they stand for.
+std::string
+console_text(const std::string &text)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r')
+            continue;
+        if (text[i] != '\x1b' || i + 1 >= text.size() || text[i + 1] != '[') {
+            plain += text[i];
+            continue;
+        }
+        size_t end = i + 2;
+        while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7e))
+            ++end;
+        if (end < text.size() && text[end] == 'C')
+            plain.append(std::max(1, atoi(text.c_str() + i + 2)), ' ');
+        i = end;
+    }
+    return plain;
+}
+
+// On a console, diagnostics and the help text go through its wide call and
+// show as written whatever its code page; bytes written to it would be read
+// in that code page. Wine draws the console on the terminal in UTF-8.
+TEST_F(Windows, TextOnAConsole)
+{
+    pred_fixture::pty_pair pty;
+    if (!pty.open_pair())
+        GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+    run_options o = in_utf8();
+    o.stderr_fd = pty.slave;
+    for (const cli_case &c : std::vector<cli_case>{
+             {{"x", "日本", "y"}, 1, "日本: binary operator expected\n"},
+             {{"x", "y", "z"}, 1, "y: binary operator expected\n"},
+         }) {
+        SCOPED_TRACE(show_args(c.args));
+        run_result r = run(c.args, o);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(console_text(pty.drain()), "verit: " + c.err);
+    }
+
+    o.stderr_fd = -1;
+    o.argv0 = "Zoë\\日本\\verit";
+    for (const char *option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        run_result to_file = run({option}, o);
+        ASSERT_EQ(to_file.status, 0);
+        run_options on_console = o;
+        on_console.stdout_fd = pty.slave;
+        run_result r = run({option}, on_console);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(console_text(pty.drain()), to_file.out);
+    }
+}
+
+// Paths of more than MAX_PATH characters, relative and absolute, in ASCII
+// and in Japanese, for every kind of question; the long form "\\?\" is
+// taken as it is.
+TEST_F(Windows, LongPaths)
+{
+    std::string ascii = "deep";
+    std::string japanese = "深い";
+    for (int i = 0; i < 6; ++i) {
+        ascii += "/" + std::string(50, (char)('a' + i));
+        std::string component;
+        for (int k = 0; k < 50; ++k)
+            component += "日";
+        japanese += "/" + component;
+    }
+    for (const std::string &path : {ascii, japanese}) {
+        std::string made = dir;
+        for (size_t at_slash = 0; at_slash != std::string::npos;) {
+            at_slash = path.find('/', at_slash + 1);
+            made = dir + "/" + path.substr(0, at_slash);
+            make_dir(made, 0755);
+        }
+        make_file(made + "/f", "x", 0644);
+        make_file(made + "/prog.exe", "x", 0644);
+    }
+    std::string backslashed = ascii;
+    for (char &c : backslashed)
+        if (c == '/')
+            c = '\\';
+    const std::string absolute = windows_path(at(ascii));
+    ASSERT_GT(ascii.size(), 300u);
+    ASSERT_GT(absolute.size(), 300u);
+    check_in_dir({
+        {{"-f", ascii + "/f"}, 0, ""},
+        {{"-f", backslashed + "\\f"}, 0, ""},
+        {{"-d", ascii}, 0, ""},
+        {{"-s", ascii + "/f"}, 0, ""},
+        {{"-r", ascii + "/f"}, 0, ""},
+        {{"-w", ascii + "/f"}, 0, ""},
+        {{"-e", ascii + "/missing"}, 1, ""},
+        {{"-f", ascii + "/../e/f"}, 1, ""},
+        {{"-f", ascii + "/../" + std::string(50, 'f') + "/f"}, 0, ""},
+        {{"-f", absolute + "\\f"}, 0, ""},
+        {{"-f", "\\\\?\\" + absolute + "\\f"}, 0, ""},
+        {{ascii + "/f", "-ef", absolute + "\\f"}, 0, ""},
+        {{ascii + "/f", "-ef", "data"}, 1, ""},
+        {{ascii + "/f", "-nt", "y2000"}, 0, ""},
+        {{"-x", ascii + "/prog.exe"}, 0, ""},
+        // Past the lookup's 259 bytes: the name is tried as it stands.
+        {{"-x", ascii + "/prog"}, 1, ""},
+        {{"-f", japanese + "/f"}, 0, ""},
+        {{"-d", windows_path(at(japanese))}, 0, ""},
+    }, in_utf8());
+}
+
+// The executable lookup takes names of up to 259 bytes of UTF-8, however
+// few characters they are.
+TEST_F(Windows, ExecutableLookupCountsBytes)
+{
+    std::string first, second;
+    for (int k = 0; k < 40; ++k)
+        first += "日";
+    for (int k = 0; k < 46; ++k)
+        second += "日";
+    const std::string name259 = first + "/" + second;
+    const std::string name260 = "x" + name259;
+    ASSERT_EQ(name259.size(), 259u);
+    for (const std::string &name : {name259, name260}) {
+        make_dir(at(name.substr(0, name.find('/'))), 0755);
+        make_file(at(name + ".exe"), "x", 0644);
+    }
+    check_in_dir({
+        {{"-x", name259}, 0, ""},
+        {{"-x", name260}, 1, ""},
+        {{"-x", name260 + ".exe"}, 0, ""},
+    }, in_utf8());
 }
 
 // The newest verit-VERSION-Windows-*.zip in DIR, or "".
