@@ -54,8 +54,30 @@ is_device(const char *name)
     return info >= 0 && (info & dos_info_device);
 }
 
+// A directory that has no entry of its own (a root, "." there) and no
+// attributes either on some volumes: a search in it finds entries, or finds
+// none, where one in no directory finds no path.
+static int
+is_directory_by_search(const char *name)
+{
+    char pattern[128];
+    size_t n = strlen(name);
+    if (n + 5 > sizeof pattern)
+        return 0;
+    memcpy(pattern, name, n);
+    char last = name[n - 1];
+    if (last != '\\' && last != '/' && last != ':')
+        pattern[n++] = '\\';
+    memcpy(pattern + n, "*.*", 4);
+    static dos_find_data entry;
+    int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
+                                        | dos_attr_directory,
+                           &entry);
+    return r == 0 || r == -dos_no_more_files;
+}
+
 // A file or directory has its directory entry; a device is found by
-// opening it; a root directory has only its attributes. Every file has the
+// opening it; a root directory has its attributes or its entries. Every file has the
 // one identity as owner and group, and no mode bits.
 int
 status_of(const char *name, file_status *st)
@@ -80,10 +102,14 @@ status_of(const char *name, file_status *st)
         return 0;
     }
     int attributes = dos_get_attributes(name);
-    if (attributes < 0)
+    if (attributes >= 0) {
+        st->kind = attributes & dos_attr_directory ? file_kind::directory
+                                                   : file_kind::regular;
+        return 0;
+    }
+    if (!is_directory_by_search(name))
         return -1;
-    st->kind = attributes & dos_attr_directory ? file_kind::directory
-                                               : file_kind::regular;
+    st->kind = file_kind::directory;
     return 0;
 }
 
