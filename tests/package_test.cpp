@@ -110,6 +110,8 @@ class Package : public testing::Test {
         if (target_is_windows())
             GTEST_SKIP() << "POSIX only: the .deb (Windows.Package has the "
                             ".zip)";
+        if (target_is_dos())
+            GTEST_SKIP() << "POSIX only: the .deb (Dos.Package has the .zip)";
         // CI asks for the package; a plain test run does without one.
         bool required = getenv("VERIT_PACKAGE_REQUIRED") != nullptr;
         std::string deb = find_deb();
