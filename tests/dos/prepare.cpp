@@ -1,0 +1,149 @@
+// Makes the DOS suite's runs ahead, as the fixture of its tests: runs the
+// test program to collect the cases it asks for, runs them in DOSBox
+// sessions, and again while a pass asks for cases not yet made (a test
+// may go further once its first runs have answers). The tests then look
+// each outcome up in STATE/results.bin.
+//
+//   verit_dos_prepare STATE TESTS VERIT_EXE LAUNCH_EXE DOSBOX
+//
+// SPDX-License-Identifier: ISC
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "session.h"
+
+extern char **environ;
+
+namespace {
+
+constexpr int max_passes = 5;
+
+double
+now_seconds()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+// The test program in its collecting mode, its output to LOG; false when
+// it could not be run to its end.
+bool
+collect(const std::string &tests, const std::string &state,
+        const std::string &pending, const std::string &log)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (strncmp(*e, "VERIT_DOS_STATE=", 16) != 0
+            && strncmp(*e, "VERIT_DOS_RECORD=", 17) != 0)
+            env.push_back(*e);
+    env.push_back("VERIT_DOS_STATE=" + state);
+    env.push_back("VERIT_DOS_RECORD=" + pending);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = tests;
+    char *argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid;
+    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv,
+                         envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        fprintf(stderr, "cannot start %s: %s\n", tests.c_str(), strerror(rc));
+        return false;
+    }
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    // Its tests fail as they collect: only a signal means it stopped short.
+    if (WIFSIGNALED(ws)) {
+        fprintf(stderr, "%s ended by signal %d while collecting; see %s\n",
+                tests.c_str(), WTERMSIG(ws), log.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int
+main(int argc, char **argv)
+{
+    if (argc != 6) {
+        fputs("usage: verit_dos_prepare STATE TESTS VERIT_EXE LAUNCH_EXE "
+              "DOSBOX\n", stderr);
+        return 2;
+    }
+    const std::string state = argv[1];
+    const std::string tests = argv[2];
+    dos_setup setup;
+    setup.verit_exe = argv[3];
+    setup.launch_exe = argv[4];
+    setup.dosbox = argv[5];
+    setup.host_files = state + "/host";
+    const char *limit = getenv("VERIT_TEST_TIMEOUT");
+    if (limit && atof(limit) > 0)
+        setup.stall_limit = atof(limit);
+
+    mkdir(state.c_str(), 0755);
+    const std::string results = state + "/results.bin";
+    const std::string pending = state + "/pending.bin";
+    unlink(results.c_str());
+    std::unordered_set<std::string> made;
+    try {
+        for (int pass = 1; pass <= max_passes; ++pass) {
+            unlink(pending.c_str());
+            const std::string log = state + "/collect.log";
+            if (!collect(tests, state, pending, log))
+                return 1;
+            std::vector<std::string> records;
+            for (std::string &r : load_records(pending))
+                if (made.insert(r).second)
+                    records.push_back(std::move(r));
+            if (records.empty()) {
+                printf("pass %d: no run more to make\n", pass);
+                break;
+            }
+            std::vector<dos_case> cases;
+            for (const std::string &r : records)
+                cases.push_back(decode_case(r));
+            double start = now_seconds();
+            std::vector<dos_outcome> outcomes = run_dos_cases(cases, setup);
+            save_outcomes(results, records, outcomes);
+            size_t failed = 0;
+            for (const dos_outcome &o : outcomes)
+                if (o.kind != dos_outcome::ran)
+                    ++failed;
+            printf("pass %d: %zu runs in DOSBox in %.1f s, %zu of them "
+                   "without an end of their own (their tests say which)\n",
+                   pass, cases.size(), now_seconds() - start, failed);
+            fflush(stdout);
+        }
+    } catch (const std::exception &e) {
+        fprintf(stderr, "verit_dos_prepare: %s\n", e.what());
+        return 1;
+    }
+    unlink(pending.c_str());
+    return 0;
+}
