@@ -156,7 +156,7 @@ class LongVectors : public testing::Test {
                             "32,767 characters";
         if (target_is_dos())
             GTEST_SKIP() << "POSIX only: DOS passes a long vector in an "
-                            "environment of at most 32 KiB (Dos.LongVectors)";
+                            "environment of at most 32 KiB (Dos.NestingBound)";
     }
 };
 

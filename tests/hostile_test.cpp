@@ -444,7 +444,7 @@ TEST(Sizes, VectorCloseToArgMax)
                         "32,767 characters";
     if (target_is_dos())
         GTEST_SKIP() << "POSIX only: DOS passes a long vector in an "
-                        "environment of at most 32 KiB (Dos.LongVectors)";
+                        "environment of at most 32 KiB (Dos.NestingBound)";
     const size_t limit = (size_t)sysconf(_SC_ARG_MAX);
     const size_t slack = 4096;
 

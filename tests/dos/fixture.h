@@ -17,7 +17,8 @@ struct entry {
 };
 
 // The batch file run by COMMAND.COM: each numbered line is echoed in one
-// outcome only.
+// outcome only. (It redirects nothing: after a line with "> NUL" DOSBox's
+// shell sends stdout to CON, not back where it pointed.)
 constexpr const char batch_file[] =
     "@echo off\r\n"
     "verit abc = abc\r\n"
@@ -34,7 +35,7 @@ constexpr const char batch_file[] =
     "if not errorlevel 1 echo 5 true\r\n"
     "verit -w ro.txt\r\n"
     "if errorlevel 1 echo 6 false\r\n"
-    "verit -t 1 > NUL\r\n"
+    "verit -t 1\r\n"
     "if errorlevel 1 echo 7 false\r\n"
     "verit -c NUL\r\n"
     "if not errorlevel 1 echo 8 true\r\n"
