@@ -23,6 +23,9 @@ verit_dos_executable(verit_launch tests/dos/launch.cpp tests/dos/exec.S)
 set_source_files_properties(tests/dos/launch.cpp PROPERTIES
     COMPILE_OPTIONS -Wno-missing-declarations)
 
+# The start-up benchmark's DOS programs, which it times with the launcher.
+include(bench/dos.cmake)
+
 include(ExternalProject)
 ExternalProject_Add(verit_dos_tests
     SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/dos"
@@ -39,6 +42,8 @@ ExternalProject_Add(verit_dos_tests
         -DVERIT_COPYRIGHT:STRING=${VERIT_COPYRIGHT}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
+    # The benchmark builds its driver there after the configure step alone.
+    STEP_TARGETS configure
     DEPENDS verit verit_launch)
 
 # ctest here runs the tests of that build.

@@ -176,8 +176,13 @@ run_case(int cases, int results)
     // keeps them open, so close what it wrote to now.
     for (int n = 0; n < 3; ++n)
         dos_close(n);
-    if (marker)
+    // The marker is made anew each time: DOSBox, making a file that
+    // exists, opens it for writing first, which the host sees as one more
+    // close after writing.
+    if (marker) {
         dos_close(dos_create("C:\\MARK.TXT", 0));
+        launch_delete("C:\\MARK.TXT");
+    }
     // Asking for the position also hands DOSBox's buffered bytes to the
     // host, so what is recorded is on the host's disk.
     r.out_end = (uint32_t)dos_seek(capture_out, 0, 1);

@@ -1,6 +1,6 @@
 // The DOS calls the tests' launcher makes beyond the runtime's (dos/dos.h):
-// handle duplication, the current drive and folder, EXEC and the exit code
-// of the program it ran. Those returning a DOS error return 0 on success.
+// handle duplication, the current drive and folder, removing a file, EXEC
+// and the exit code of the program it ran. Those returning a DOS error return 0 on success.
 // SPDX-License-Identifier: ISC
 #pragma once
 
@@ -48,6 +48,13 @@ inline uint16_t
 launch_chdir(const char *path)
 {
     return launch_call(0x3b00, 0, 0, (uint16_t)(uintptr_t)path);
+}
+
+/// 41h: remove the file PATH.
+inline uint16_t
+launch_delete(const char *path)
+{
+    return launch_call(0x4100, 0, 0, (uint16_t)(uintptr_t)path);
 }
 
 /// 4Dh: the exit code word of the last child: AH how it ended (0 by exit,

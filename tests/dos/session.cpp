@@ -281,36 +281,6 @@ struct chunk_state {
     size_t first, end;  // the cases of this chunk
 };
 
-// The files of a session's C: for the cases [first, end).
-void
-make_drive(const std::string &drive, const std::string &images,
-           const dos_setup &setup, const std::vector<dos_case> &cases,
-           size_t first, size_t end)
-{
-    make_folder(drive);
-    make_folder(drive + "/BIN");
-    make_folder(drive + "/EMPTY");
-    make_folder(drive + "/HOME");
-    copy_file(setup.verit_exe, drive + "/BIN/VERIT.EXE");
-    copy_file(setup.launch_exe, drive + "/LAUNCH.EXE");
-    copy_file(images + "/FIX.IMG", drive + "/FIX.IMG");
-    copy_file(images + "/FULL.IMG", drive + "/FULL.IMG");
-    write_all(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
-    std::string records;
-    const size_t host_prefix = strlen(dos_host_folder);
-    for (size_t i = first; i < end; ++i) {
-        const dos_case &c = cases[i];
-        records += encode_case(c);
-        if (c.program.compare(0, host_prefix, dos_host_folder) == 0) {
-            make_folder(drive + "/HOST");
-            std::string name = c.program.substr(host_prefix);
-            copy_file(setup.host_files + "/" + name,
-                      drive + "/HOST/" + name);
-        }
-    }
-    write_all(drive + "/CASES.BIN", records);
-}
-
 // The outcomes of cases [first, first + count) from a session's files.
 size_t
 read_outcomes(const std::string &drive, chunk_state &st)
@@ -375,17 +345,11 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
         const std::string conf_path = drive + ".conf";
         const std::string log = drive + ".log";
         std::string error;
-        pid_t pid = -1;
-        try {
-            make_drive(drive, work, setup, *st.cases, st.first, st.end);
-            write_all(conf_path, dos_session_conf(drive));
-            pid = start({setup.dosbox, "-conf", conf_path, "-noconsole"},
-                        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                         "HOME=" + drive + "/HOME"},
-                        log, &error);
-        } catch (const std::exception &e) {
-            error = e.what();
-        }
+        pid_t pid = start_session(
+            drive, work, setup,
+            std::vector<dos_case>(st.cases->begin() + (long)st.first,
+                                  st.cases->begin() + (long)st.end),
+            &error);
         if (pid < 0) {
             for (size_t i = st.first; i < st.end; ++i)
                 (*st.outcomes)[i].note = "no DOSBox session: " + error;
@@ -505,21 +469,24 @@ decode_case(const std::string &record)
     return c;
 }
 
+std::vector<std::string>
+dosbox_environment(const std::string &home)
+{
+    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + home};
+}
+
 std::string
-dos_session_conf(const std::string &drive)
+dos_session_conf(const std::string &drive, bool images)
 {
     // DOSBox cuts a command line at 126 bytes without a word, and runs
     // nothing of an [autoexec] section of about 4 KiB or more.
-    const std::vector<std::string> autoexec = {
-        "@echo off",
-        "mount c \"" + drive + "\"",
-        "imgmount a \"" + drive + "/FIX.IMG\" -t floppy",
-        "imgmount b \"" + drive + "/FULL.IMG\" -t floppy",
-        "c:",
-        "cd \\",
-        "LAUNCH.EXE",
-        "exit",
-    };
+    std::vector<std::string> autoexec = {"@echo off",
+                                         "mount c \"" + drive + "\""};
+    if (images) {
+        autoexec.push_back("imgmount a \"" + drive + "/FIX.IMG\" -t floppy");
+        autoexec.push_back("imgmount b \"" + drive + "/FULL.IMG\" -t floppy");
+    }
+    autoexec.insert(autoexec.end(), {"c:", "cd \\", "LAUNCH.EXE", "exit"});
     std::string conf =
         "[sdl]\n"
         "fullscreen=false\n"
@@ -568,6 +535,46 @@ dos_session_conf(const std::string &drive)
         throw std::runtime_error("DOSBox would run none of an [autoexec] "
                                  "section of 4 KiB");
     return conf;
+}
+
+pid_t
+start_session(const std::string &drive, const std::string &images,
+              const dos_setup &setup, const std::vector<dos_case> &cases,
+              std::string *error)
+{
+    try {
+        make_folder(drive);
+        make_folder(drive + "/BIN");
+        make_folder(drive + "/EMPTY");
+        make_folder(drive + "/HOME");
+        copy_file(setup.verit_exe, drive + "/BIN/VERIT.EXE");
+        copy_file(setup.launch_exe, drive + "/LAUNCH.EXE");
+        if (!images.empty()) {
+            copy_file(images + "/FIX.IMG", drive + "/FIX.IMG");
+            copy_file(images + "/FULL.IMG", drive + "/FULL.IMG");
+        }
+        write_all(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
+        std::string records;
+        const size_t host_prefix = strlen(dos_host_folder);
+        for (const dos_case &c : cases) {
+            records += encode_case(c);
+            if (c.program.compare(0, host_prefix, dos_host_folder) == 0) {
+                make_folder(drive + "/HOST");
+                std::string name = c.program.substr(host_prefix);
+                copy_file(setup.host_files + "/" + name,
+                          drive + "/HOST/" + name);
+            }
+        }
+        write_all(drive + "/CASES.BIN", records);
+        const std::string conf = drive + ".conf";
+        write_all(conf, dos_session_conf(drive, !images.empty()));
+        return start({setup.dosbox, "-conf", conf, "-noconsole"},
+                     dosbox_environment(drive + "/HOME"), drive + ".log",
+                     error);
+    } catch (const std::exception &e) {
+        *error = e.what();
+        return -1;
+    }
 }
 
 std::vector<dos_outcome>

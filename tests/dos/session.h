@@ -4,6 +4,8 @@
 // SPDX-License-Identifier: ISC
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,15 +78,29 @@ constexpr const char *dos_empty_folder = "C:\\EMPTY";
 /// The folder of C: where the programs a case brings along are put.
 constexpr const char *dos_host_folder = "C:\\HOST\\";
 
+/// Make the folder DRIVE a session's C: for CASES: verit.exe, the
+/// launcher, the cases, the empty folder, the programs the cases bring,
+/// X.TXT; with A: and B: copied from the images made in IMAGES, unless
+/// that is empty. Then start DOSBox on it: its pid, or -1 with ERROR set.
+/// Its conf and what DOSBox says go to DRIVE.conf and DRIVE.log.
+pid_t start_session(const std::string &drive, const std::string &images,
+                    const dos_setup &setup,
+                    const std::vector<dos_case> &cases, std::string *error);
+
 /// Run the cases in DOSBox sessions, split between setup.sessions at once.
 /// A case that does not end in time is reported as hung and its session
 /// is ended; the cases after it go on in a new session.
 std::vector<dos_outcome> run_dos_cases(const std::vector<dos_case> &cases,
                                        const dos_setup &setup);
 
-/// The DOSBox configuration of a session whose C: is the folder DRIVE;
+/// The DOSBox configuration of a session whose C: is the folder DRIVE,
+/// with A: and B: the images FIX.IMG and FULL.IMG there when IMAGES;
 /// throws when DOSBox would silently cut or drop a line of it.
-std::string dos_session_conf(const std::string &drive);
+std::string dos_session_conf(const std::string &drive, bool images = true);
+
+/// The environment DOSBox is started with: the SDL drivers that need no
+/// display and no sound, and HOME, where it may keep its settings.
+std::vector<std::string> dosbox_environment(const std::string &home);
 
 // ---- Cases collected ahead and their outcomes, kept in files ----
 
