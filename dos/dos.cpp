@@ -320,3 +320,24 @@ dos_far_equal(uint16_t segment, uint16_t offset, const void *data,
         : "memory");
     return equal;
 }
+
+uint16_t
+dos_far_skip_strings(uint16_t segment, uint16_t offset)
+{
+    uint32_t di = offset;
+    asm("pushw %%es\n\t"
+        "movw %w1, %%es\n\t"
+        "xorb %%al, %%al\n\t"
+        "jmp 2f\n"
+        "1:\n\t"
+        "movl $0xffff, %%ecx\n\t"
+        "repne scasb\n"
+        "2:\n\t"
+        "cmpb %%al, %%es:(%%edi)\n\t"
+        "jne 1b\n\t"
+        "popw %%es"
+        : "+D"(di)
+        : "r"(segment)
+        : "eax", "ecx", "cc", "memory");
+    return (uint16_t)di;
+}

@@ -46,9 +46,12 @@ SECTIONS
     *(.data .data.*)
     . = ALIGN(4);
   }
-  /* Zeroed at entry, four bytes at a time. */
+  /* Zeroed at entry, four bytes at a time; verit's table of open groups,
+     whose entries are written before they are read, is left out. */
   .bss (NOLOAD) : ALIGN(4)
   {
+    *(.bss._ZL6groups)
+    . = ALIGN(4);
     __bss_start = .;
     *(.bss .bss.*)
     *(COMMON)

@@ -32,6 +32,10 @@ entry_seconds(uint16_t date, uint16_t time)
            + (time & 31) * 2;
 }
 
+// Where the searches leave the entries they find; DOS writes it before it
+// is read.
+[[gnu::section(".noinit.entry")]] static dos_find_data entry;
+
 // A name with a wildcard would match other files, and names none itself.
 static int
 has_wildcard(const char *name)
@@ -69,7 +73,6 @@ is_directory_by_search(const char *name)
     if (last != '\\' && last != '/' && last != ':')
         pattern[n++] = '\\';
     memcpy(pattern + n, "*.*", 4);
-    static dos_find_data entry;
     int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
                                         | dos_attr_directory,
                            &entry);
@@ -85,7 +88,6 @@ status_of(const char *name, file_status *st)
     *st = {};
     if (has_wildcard(name))
         return -1;
-    static dos_find_data entry;
     if (dos_find_first(name, dos_attr_hidden | dos_attr_system
                                  | dos_attr_directory,
                        &entry) == 0
