@@ -73,30 +73,28 @@ dos_close(int handle)
     return failed ? -(int)ax : 0;
 }
 
-int
-dos_read(int handle, void *buf, unsigned size)
+// Reads and writes: BUF's bytes move in the direction that AX names.
+static int
+transfer(uint16_t ax, int handle, const void *buf, unsigned size)
 {
-    uint16_t ax;
     bool failed;
     asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x3f00), "b"((uint16_t)handle),
-                   "c"((uint16_t)size), "d"(buf)
+                 : "+a"(ax), "=@ccc"(failed)
+                 : "b"((uint16_t)handle), "c"((uint16_t)size), "d"(buf)
                  : "memory");
     return result(failed, ax);
 }
 
 int
+dos_read(int handle, void *buf, unsigned size)
+{
+    return transfer(0x3f00, handle, buf, size);
+}
+
+int
 dos_write(int handle, const void *buf, unsigned size)
 {
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x4000), "b"((uint16_t)handle),
-                   "c"((uint16_t)size), "d"(buf)
-                 : "memory");
-    return result(failed, ax);
+    return transfer(0x4000, handle, buf, size);
 }
 
 int32_t
