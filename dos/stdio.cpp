@@ -42,6 +42,7 @@ flush_buffer(FILE *s)
     return EOF;
 }
 
+// Runs of bytes without a LF are copied whole; each LF gets its CR.
 void
 dos_put(FILE *s, const char *data, size_t size)
 {
@@ -50,13 +51,23 @@ dos_put(FILE *s, const char *data, size_t size)
         errno = EBADF;
         return;
     }
-    for (size_t i = 0; i < size; ++i) {
-        char c = data[i];
+    const char *end = data + size;
+    while (data < end) {
         if (s->pos + 2 > s->size)
             flush_buffer(s);
-        if (c == '\n')
+        const char *lf = (const char *)memchr(data, '\n', (size_t)(end - data));
+        size_t run = (size_t)((lf ? lf : end) - data);
+        size_t room = s->size - s->pos - 2;
+        if (run > room)
+            run = room;
+        memcpy(s->buf + s->pos, data, run);
+        s->pos += (unsigned)run;
+        data += run;
+        if (data == lf) {
             s->buf[s->pos++] = '\r';
-        s->buf[s->pos++] = c;
+            s->buf[s->pos++] = '\n';
+            ++data;
+        }
     }
 }
 
@@ -140,7 +151,7 @@ int
 setvbuf(FILE *s, char *buf, int mode, size_t size)
 {
     flush_buffer(s);
-    if (buf == nullptr || size < 2) {
+    if (buf == nullptr || size < 16) {
         buf = s == stdout ? stdout_buffer : stderr_buffer;
         size = s == stdout ? stdout_buffer_size : stderr_buffer_size;
     }
