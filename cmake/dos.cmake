@@ -73,14 +73,16 @@ if(NOT VERIT_MANDOC)
 endif()
 set(verit_dos_texts "${PROJECT_BINARY_DIR}/dos-package")
 set(verit_dos_text_script "${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake")
-add_custom_command(OUTPUT "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT"
+add_custom_command(
+    OUTPUT "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT"
     COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/README.md"
             "-DOUT=${verit_dos_texts}/README.TXT" -P "${verit_dos_text_script}"
     COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/LICENSE"
             "-DOUT=${verit_dos_texts}/LICENSE.TXT" -P "${verit_dos_text_script}"
     DEPENDS README.md LICENSE "${verit_dos_text_script}" VERBATIM
     COMMENT "Writing the README and the LICENSE with CR LF")
-set(verit_dos_package_texts "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT")
+set(verit_dos_package_texts
+    "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT")
 if(VERIT_MANDOC)
     add_custom_command(OUTPUT "${verit_dos_texts}/VERIT.TXT"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${verit_dos_texts}"

@@ -161,10 +161,8 @@ use_dta(dos_find_data *data)
 {
     if (data == current_dta)
         return;
-    asm volatile("int $0x21"
-                 :
-                 : "a"((uint16_t)0x1a00), "d"(data)
-                 : "memory");
+    uint16_t ax = 0x1a00;
+    asm volatile("int $0x21" : "+a"(ax) : "d"(data) : "memory");
     current_dta = data;
 }
 
@@ -223,11 +221,14 @@ dos_longest_name(const char *root)
     uint16_t ax;
     uint16_t cx;
     bool failed;
+    // DX comes back as the longest path; a DOS that does not know the call
+    // may leave the carry flag as it was.
+    const char *dx = root;
     asm volatile("stc\n\t"
                  "int $0x21"
-                 : "=a"(ax), "=c"(cx), "=@ccc"(failed)
+                 : "=a"(ax), "=c"(cx), "+d"(dx), "=@ccc"(failed)
                  : "a"((uint16_t)0x71a0), "c"((uint16_t)sizeof file_system),
-                   "d"(root), "D"(file_system)
+                   "D"(file_system)
                  : "bx", "memory");
     // A DOS without the long-name services leaves AX as 7100h.
     if (failed || ax == 0x7100)

@@ -94,10 +94,11 @@ dos_start()
         length = n;
         whole_line = 1;
     } else {
-        if (length > sizeof tail - 2)
-            length = sizeof tail - 2;
-        // The tail ends at its CR, which is copied too.
-        dos_far_copy(tail, dos_psp, 0x81, length + 1);
+        // The tail ends at its CR, which is copied too, unless it fills
+        // the PSP's last 127 bytes.
+        if (length > 127)
+            length = 127;
+        dos_far_copy(tail, dos_psp, 0x81, length < 127 ? length + 1 : 127);
         const char *cr = (const char *)memchr(tail, '\r', length);
         if (cr != nullptr)
             length = (size_t)(cr - tail);

@@ -1,6 +1,7 @@
-// The standard output streams: stdout fully buffered in a buffer that holds
-// the whole help text, so that a full disk shows when it is flushed at
-// exit; stderr written at the end of each call (unless it is given a buffer). Both in text mode.
+// The standard output streams, in text mode: stdout fully buffered in a
+// buffer that holds the whole help text, so that a full disk shows when it
+// is flushed at exit; stderr written at the end of each call, unless it is
+// given a buffer.
 // SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <stdio.h>
@@ -14,8 +15,10 @@ static constexpr unsigned stdout_buffer_size = 4096;
 static constexpr unsigned stderr_buffer_size = 256;
 
 // Written before they are read, so not zeroed at each start.
-[[gnu::section(".noinit.stdout")]] static char stdout_buffer[stdout_buffer_size];
-[[gnu::section(".noinit.stderr")]] static char stderr_buffer[stderr_buffer_size];
+[[gnu::section(".noinit.stdout")]]
+static char stdout_buffer[stdout_buffer_size];
+[[gnu::section(".noinit.stderr")]]
+static char stderr_buffer[stderr_buffer_size];
 
 static dos_stream stdout_stream = {stdout_buffer, stdout_buffer_size, 0, 1,
                                    _IOFBF, 0, 0};

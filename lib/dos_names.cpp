@@ -28,7 +28,8 @@ int
 has_program_extension(const char *name)
 {
     size_t n = strlen(name);
-    return ends_with_nocase(name, n, ".com") || ends_with_nocase(name, n, ".exe")
+    return ends_with_nocase(name, n, ".com")
+           || ends_with_nocase(name, n, ".exe")
            || ends_with_nocase(name, n, ".bat")
            || ends_with_nocase(name, n, ".btm");
 }

@@ -81,8 +81,8 @@ is_directory_by_search(const char *name)
 }
 
 // A file or directory has its directory entry; a device is found by
-// opening it; a root directory has its attributes or its entries. Every file has the
-// one identity as owner and group, and no mode bits.
+// opening it; a root directory has its attributes or its entries. Every
+// file has the one identity as owner and group, and no mode bits.
 int
 status_of(const char *name, file_status *st)
 {
