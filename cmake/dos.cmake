@@ -18,8 +18,24 @@ add_library(verit_dos_runtime OBJECT
     dos/memory.cpp dos/divdi3.cpp dos/getopt.cpp dos/locale.cpp)
 target_include_directories(verit_dos_runtime PUBLIC
     "${PROJECT_SOURCE_DIR}/dos/include" "${PROJECT_SOURCE_DIR}/dos")
-target_include_directories(verit_dos_runtime SYSTEM PUBLIC
-    "${verit_dos_compiler_include}")
+# 16-bit code for a 386 (later opcodes, CMOV among them, stop DOSBox), with
+# no C library, no libgcc (the host's is 32-bit code), no unwind tables and
+# nothing that wants a thread or a protected-mode feature; every program on
+# the runtime is built so.
+set(verit_dos_code_flags -m16 -march=i386 -ffreestanding -nostdinc -fno-pic
+    -fno-pie -fno-stack-protector -fcf-protection=none
+    -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2
+    -ffunction-sections -fdata-sections
+    # No padding: every byte of the program is loaded at every run.
+    -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1
+    -malign-data=abi)
+target_compile_options(verit_dos_runtime PUBLIC
+    "$<$<COMPILE_LANGUAGE:C,CXX>:${verit_dos_code_flags}>"
+    "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics>"
+    "$<$<COMPILE_LANGUAGE:ASM>:-m16>"
+    # Given as a flag: CMake leaves out an include folder that the
+    # compiler searches by default.
+    "$<$<COMPILE_LANGUAGE:C,CXX>:SHELL:-isystem ${verit_dos_compiler_include}>")
 
 # An executable is linked as an ELF file by the linker script, whose bytes
 # from offset 0 are the MZ program.
@@ -30,7 +46,7 @@ set(CMAKE_CXX_LINK_EXECUTABLE
 # Make TARGET a DOS program on the runtime.
 function(verit_dos_program target)
     target_link_libraries(${target} PRIVATE verit_dos_runtime)
-    target_link_options(${target} PRIVATE -nostdlib -static -no-pie
+    target_link_options(${target} PRIVATE -m16 -nostdlib -static -no-pie
         "-Wl,-T,${PROJECT_SOURCE_DIR}/dos/mz.ld" -Wl,--gc-sections
         -Wl,--build-id=none)
     set_target_properties(${target} PROPERTIES SUFFIX .exe LINKER_LANGUAGE CXX
@@ -57,14 +73,16 @@ if(NOT VERIT_MANDOC)
 endif()
 set(verit_dos_texts "${PROJECT_BINARY_DIR}/dos-package")
 set(verit_dos_text_script "${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake")
-add_custom_command(OUTPUT "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT"
+add_custom_command(
+    OUTPUT "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT"
     COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/README.md"
             "-DOUT=${verit_dos_texts}/README.TXT" -P "${verit_dos_text_script}"
     COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/LICENSE"
             "-DOUT=${verit_dos_texts}/LICENSE.TXT" -P "${verit_dos_text_script}"
     DEPENDS README.md LICENSE "${verit_dos_text_script}" VERBATIM
     COMMENT "Writing the README and the LICENSE with CR LF")
-set(verit_dos_package_texts "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT")
+set(verit_dos_package_texts
+    "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT")
 if(VERIT_MANDOC)
     add_custom_command(OUTPUT "${verit_dos_texts}/VERIT.TXT"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${verit_dos_texts}"

@@ -27,16 +27,10 @@
 
 namespace {
 
-// What a word's characters said about it while it was copied.
+// What a word's characters said about it while it was unquoted.
 struct word_marks {
-    bool quoted;    // it had a quote, so it is a word even when empty
     bool at_file;   // its first character is an unquoted "@"
     bool wildcard;  // it has an unquoted "*" or "?"
-};
-
-struct splitter {
-    arg_space *space;
-    int count;
 };
 
 }  // namespace
@@ -47,157 +41,124 @@ is_blank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Copies the word at *P (before END) to the space, NUL-terminated, and
-// leaves *P after it. Returns 0, or args_too_long.
+// Appends WORD to the vector.
 static int
-copy_word(splitter &s, const char **p, const char *end, word_marks &marks)
+push(arg_space *space, char *word)
 {
-    char *out = s.space->next;
-    char *limit = s.space->limit;
-    const char *q = *p;
+    if ((size_t)(space->limit - space->next) < sizeof(char *))
+        return args_too_long;
+    char **slot = reinterpret_cast<char **>(space->next);
+    *slot = word;
+    space->next += sizeof(char *);
+    return 0;
+}
+
+// Unquotes the word that starts at *P in place, NUL-terminated, and leaves
+// *P after it and the blank that ended it. The unquoted text never runs
+// ahead of the text it comes from, and END is writable.
+static char *
+take_word(char **p, char *end, word_marks &marks)
+{
+    char *r = *p;
+    char *start = r;
+    char *w = r;
     bool in_quotes = false;
     marks = {};
-    while (q < end) {
-        char c = *q;
-        if (c == '\\' && q + 1 < end && q[1] == '"') {
+    for (; r < end; ++r) {
+        char c = *r;
+        if (c == '\\' && r + 1 < end && r[1] == '"') {
             c = '"';
-            ++q;
+            ++r;
         } else if (c == '"') {
             in_quotes = !in_quotes;
-            marks.quoted = true;
-            ++q;
             continue;
         } else if (!in_quotes) {
             if (is_blank(c))
                 break;
             if (c == '*' || c == '?')
                 marks.wildcard = true;
-            else if (c == '@' && out == s.space->next)
+            else if (c == '@' && w == start)
                 marks.at_file = true;
         }
-        if (out >= limit)
-            return args_too_long;
-        *out++ = c;
-        ++q;
+        *w++ = c;
     }
-    if (out >= limit)
-        return args_too_long;
-    *out = '\0';
-    *p = q;
-    return 0;
+    *w = '\0';
+    *p = r < end ? r + 1 : r;
+    return start;
 }
 
-// Appends TEXT (LENGTH bytes and a NUL) as a word of its own.
+// A pattern gives way to the names that match it, or stays when there are
+// none. The names are kept at the top of the space.
 static int
-append(splitter &s, const char *text, size_t length)
+expand_wildcard(arg_space *space, char *pattern)
 {
-    if ((size_t)(s.space->limit - s.space->next) < length + 1)
-        return args_too_long;
-    memmove(s.space->next, text, length);
-    s.space->next[length] = '\0';
-    s.space->next += length + 1;
-    ++s.count;
-    return 0;
-}
-
-// The word at the space's NEXT is a pattern: it gives way to the names that
-// match it, or stays when there are none.
-static int
-expand_wildcard(splitter &s)
-{
-    char *word = s.space->next;
-    size_t length = strlen(word);
     size_t dir_length = 0;
-    for (size_t i = 0; i < length; ++i)
-        if (word[i] == '/' || word[i] == '\\' || word[i] == ':')
+    for (size_t i = 0; pattern[i] != '\0'; ++i)
+        if (pattern[i] == '/' || pattern[i] == '\\' || pattern[i] == ':')
             dir_length = i + 1;
-
-    // The pattern moves to the top of the space, out of the names' way.
-    if ((size_t)(s.space->limit - s.space->next) < 2 * (length + 1))
-        return args_too_long;
-    char *pattern = s.space->limit - (length + 1);
-    memcpy(pattern, word, length + 1);
-    s.space->limit = pattern;
-
     int found = 0;
-    int status = 0;
     char name[13];
     for (int r = args_find_first(pattern, name); r == 0;
          r = args_find_next(name)) {
         if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
             continue;
-        size_t n = strlen(name);
-        if ((size_t)(s.space->limit - s.space->next) < dir_length + n + 1) {
-            status = args_too_long;
-            break;
-        }
-        memcpy(s.space->next, pattern, dir_length);
-        memcpy(s.space->next + dir_length, name, n + 1);
-        s.space->next += dir_length + n + 1;
-        ++s.count;
+        size_t n = strlen(name) + 1;
+        if ((size_t)(space->limit - space->next) < dir_length + n)
+            return args_too_long;
+        space->limit -= dir_length + n;
+        memcpy(space->limit, pattern, dir_length);
+        memcpy(space->limit + dir_length, name, n);
+        if (push(space, space->limit) != 0)
+            return args_too_long;
         ++found;
     }
-    s.space->limit = pattern + length + 1;
-    if (status == 0 && found == 0)
-        status = append(s, pattern, length);
-    return status;
+    return found ? 0 : push(space, pattern);
 }
 
-static int split_text(splitter &s, const char *text, size_t length,
+static int split_text(arg_space *space, char *text, size_t length,
                       int depth);
 
-// The word at NEXT is "@NAME": NAME's words take its place when it opens.
-// The file's text is read into the free space and moved to its top, where
-// it stays while its words are split.
+// "@NAME": the words of NAME, when it opens, take the word's place. Its
+// text is read into the free space and moved to the top, where it is split
+// and stays.
 static int
-expand_file(splitter &s, int depth)
+expand_file(arg_space *space, char *word, int depth)
 {
-    char *word = s.space->next;
-    size_t free_bytes = (size_t)(s.space->limit - word);
-    size_t length = strlen(word);
-    char *buf = word + length + 1;
-    long size = args_read_file(word + 1, buf,
-                               free_bytes - (length + 1));
-    if (size == -1) {
-        s.space->next += length + 1;
-        ++s.count;
-        return 0;
-    }
+    size_t room = (size_t)(space->limit - space->next);
+    if (room == 0)
+        return args_too_long;
+    long size = args_read_file(word + 1, space->next, room - 1);
+    if (size == -1)
+        return push(space, word);
     if (size < 0)
         return args_too_long;
     if (depth >= args_max_nesting)
         return args_nested_too_deeply;
-    char *text = s.space->limit - size;
-    memmove(text, buf, (size_t)size);
-    char *saved_limit = s.space->limit;
-    s.space->limit = text;
-    int status = split_text(s, text, (size_t)size, depth + 1);
-    s.space->limit = saved_limit;
-    return status;
+    char *text = space->limit - size - 1;
+    memmove(text, space->next, (size_t)size);
+    space->limit = text;
+    return split_text(space, text, (size_t)size, depth + 1);
 }
 
 static int
-split_text(splitter &s, const char *text, size_t length, int depth)
+split_text(arg_space *space, char *text, size_t length, int depth)
 {
-    const char *p = text;
-    const char *end = text + length;
+    char *p = text;
+    char *end = text + length;
     for (;;) {
         while (p < end && is_blank(*p))
             ++p;
         if (p == end)
             return 0;
         word_marks marks;
-        int status = copy_word(s, &p, end, marks);
-        if (status == 0) {
-            if (marks.at_file)
-                status = expand_file(s, depth);
-            else if (marks.wildcard)
-                status = expand_wildcard(s);
-            else {
-                s.space->next += strlen(s.space->next) + 1;
-                ++s.count;
-            }
-        }
+        char *word = take_word(&p, end, marks);
+        int status;
+        if (marks.at_file)
+            status = expand_file(space, word, depth);
+        else if (marks.wildcard)
+            status = expand_wildcard(space, word);
+        else
+            status = push(space, word);
         if (status != 0)
             return status;
     }
@@ -205,82 +166,40 @@ split_text(splitter &s, const char *text, size_t length, int depth)
 
 // Element 0 from the program's path: "C:\BIN\VERIT.EXE" is
 // "c:/bin/verit.exe".
-static int
-add_program(splitter &s, const char *program)
+static void
+convert_program(char *program)
 {
-    char *out = s.space->next;
-    for (const char *p = program;; ++p) {
-        if (out >= s.space->limit)
-            return args_too_long;
-        char c = *p;
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c - 'A' + 'a');
-        else if (c == '\\')
-            c = '/';
-        *out++ = c;
-        if (c == '\0')
-            break;
+    for (char *p = program; *p != '\0'; ++p) {
+        if (*p >= 'A' && *p <= 'Z')
+            *p = (char)(*p - 'A' + 'a');
+        else if (*p == '\\')
+            *p = '/';
     }
-    s.space->next = out;
-    ++s.count;
-    return 0;
-}
-
-// The first word of a whole command line, unquoted only.
-static int
-add_first_word(splitter &s, const char **p, const char *end)
-{
-    while (*p < end && is_blank(**p))
-        ++*p;
-    if (*p == end)
-        return 1;
-    word_marks marks;
-    int status = copy_word(s, p, end, marks);
-    if (status != 0)
-        return status;
-    s.space->next += strlen(s.space->next) + 1;
-    ++s.count;
-    return 0;
-}
-
-// The words lie one after another from FIRST; the vector of pointers to
-// them follows, aligned.
-static int
-make_vector(splitter &s, char *first, char ***argv)
-{
-    uintptr_t at = ((uintptr_t)s.space->next + 3) & ~(uintptr_t)3;
-    size_t bytes = ((size_t)s.count + 1) * sizeof(char *);
-    if (at > (uintptr_t)s.space->limit
-        || (size_t)((uintptr_t)s.space->limit - at) < bytes)
-        return args_too_long;
-    char **vector = (char **)at;
-    char *word = first;
-    for (int i = 0; i < s.count; ++i) {
-        vector[i] = word;
-        word += strlen(word) + 1;
-    }
-    vector[s.count] = nullptr;
-    s.space->next = (char *)(vector + s.count + 1);
-    *argv = vector;
-    return s.count;
 }
 
 int
-build_arguments(arg_space *space, const char *program, const char *text,
-                size_t length, int whole_line, char ***argv)
+build_arguments(arg_space *space, char *program, char *text, size_t length,
+                int whole_line, char ***argv)
 {
-    splitter s = {space, 0};
-    char *first = space->next;
-    const char *p = text;
-    const char *end = text + length;
-    int status = 1;
-    if (whole_line)
-        status = add_first_word(s, &p, end);
-    if (status == 1)
-        status = add_program(s, program);
+    char **vector = (char **)space->next;
+    char *p = text;
+    char *end = text + length;
+    int status;
+    while (whole_line && p < end && is_blank(*p))
+        ++p;
+    if (whole_line && p < end) {
+        word_marks marks;
+        status = push(space, take_word(&p, end, marks));
+    } else {
+        convert_program(program);
+        status = push(space, program);
+    }
     if (status == 0)
-        status = split_text(s, p, (size_t)(end - p), 0);
+        status = split_text(space, p, (size_t)(end - p), 0);
+    if (status == 0)
+        status = push(space, nullptr);
     if (status != 0)
         return status;
-    return make_vector(s, first, argv);
+    *argv = vector;
+    return (int)((char **)space->next - vector) - 1;
 }

@@ -8,8 +8,8 @@
 
 #include <stddef.h>
 
-/// Free memory: the words are written from NEXT up, the texts being split
-/// are kept below LIMIT.
+/// Free memory, aligned for pointers: the vector grows from NEXT up, the
+/// texts of @FILE words and the names of wildcards from LIMIT down.
 struct arg_space {
     char *next;
     char *limit;
@@ -23,11 +23,12 @@ enum : int {
 /// How many @FILE words may be open within one another.
 constexpr int args_max_nesting = 8;
 
-/// Build the vector in SPACE from TEXT (LENGTH bytes). Element 0 is the
-/// path PROGRAM, converted; or, when TEXT is a WHOLE_LINE, its first word
-/// as given. Returns the count of elements with *ARGV set (null-terminated),
-/// or one of the errors above. PROGRAM may be SPACE->next itself.
-int build_arguments(arg_space *space, const char *program, const char *text,
+/// Build the vector in SPACE from TEXT, LENGTH bytes that are split in
+/// place (so one byte more must be writable). Element 0 is the path
+/// PROGRAM, converted in place; or, when TEXT is a WHOLE_LINE, its first
+/// word as given. Returns the count of elements with *ARGV set (ended by a
+/// null), or one of the errors above. The words stay where they were split.
+int build_arguments(arg_space *space, char *program, char *text,
                     size_t length, int whole_line, char ***argv);
 
 // ---- The file layer ----

@@ -73,30 +73,28 @@ dos_close(int handle)
     return failed ? -(int)ax : 0;
 }
 
-int
-dos_read(int handle, void *buf, unsigned size)
+// Reads and writes: BUF's bytes move in the direction that AX names.
+static int
+transfer(uint16_t ax, int handle, const void *buf, unsigned size)
 {
-    uint16_t ax;
     bool failed;
     asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x3f00), "b"((uint16_t)handle),
-                   "c"((uint16_t)size), "d"(buf)
+                 : "+a"(ax), "=@ccc"(failed)
+                 : "b"((uint16_t)handle), "c"((uint16_t)size), "d"(buf)
                  : "memory");
     return result(failed, ax);
 }
 
 int
+dos_read(int handle, void *buf, unsigned size)
+{
+    return transfer(0x3f00, handle, buf, size);
+}
+
+int
 dos_write(int handle, const void *buf, unsigned size)
 {
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x4000), "b"((uint16_t)handle),
-                   "c"((uint16_t)size), "d"(buf)
-                 : "memory");
-    return result(failed, ax);
+    return transfer(0x4000, handle, buf, size);
 }
 
 int32_t
@@ -163,10 +161,8 @@ use_dta(dos_find_data *data)
 {
     if (data == current_dta)
         return;
-    asm volatile("int $0x21"
-                 :
-                 : "a"((uint16_t)0x1a00), "d"(data)
-                 : "memory");
+    uint16_t ax = 0x1a00;
+    asm volatile("int $0x21" : "+a"(ax) : "d"(data) : "memory");
     current_dta = data;
 }
 
@@ -225,11 +221,14 @@ dos_longest_name(const char *root)
     uint16_t ax;
     uint16_t cx;
     bool failed;
+    // DX comes back as the longest path; a DOS that does not know the call
+    // may leave the carry flag as it was.
+    const char *dx = root;
     asm volatile("stc\n\t"
                  "int $0x21"
-                 : "=a"(ax), "=c"(cx), "=@ccc"(failed)
+                 : "=a"(ax), "=c"(cx), "+d"(dx), "=@ccc"(failed)
                  : "a"((uint16_t)0x71a0), "c"((uint16_t)sizeof file_system),
-                   "d"(root), "D"(file_system)
+                   "D"(file_system)
                  : "bx", "memory");
     // A DOS without the long-name services leaves AX as 7100h.
     if (failed || ax == 0x7100)
@@ -319,4 +318,25 @@ dos_far_equal(uint16_t segment, uint16_t offset, const void *data,
         : "r"(segment)
         : "memory");
     return equal;
+}
+
+uint16_t
+dos_far_skip_strings(uint16_t segment, uint16_t offset)
+{
+    uint32_t di = offset;
+    asm("pushw %%es\n\t"
+        "movw %w1, %%es\n\t"
+        "xorb %%al, %%al\n\t"
+        "jmp 2f\n"
+        "1:\n\t"
+        "movl $0xffff, %%ecx\n\t"
+        "repne scasb\n"
+        "2:\n\t"
+        "cmpb %%al, %%es:(%%edi)\n\t"
+        "jne 1b\n\t"
+        "popw %%es"
+        : "+D"(di)
+        : "r"(segment)
+        : "eax", "ecx", "cc", "memory");
+    return (uint16_t)di;
 }

@@ -95,3 +95,6 @@ uint16_t dos_far_find(uint16_t segment, uint16_t offset, uint8_t byte,
                       uint16_t limit);
 int dos_far_equal(uint16_t segment, uint16_t offset, const void *data,
                   size_t size);
+/// The offset of the empty string that ends the NUL-terminated strings
+/// from OFFSET on (the environment block's variables).
+uint16_t dos_far_skip_strings(uint16_t segment, uint16_t offset);

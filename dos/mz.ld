@@ -46,9 +46,12 @@ SECTIONS
     *(.data .data.*)
     . = ALIGN(4);
   }
-  /* Zeroed at entry, four bytes at a time. */
+  /* Zeroed at entry, four bytes at a time; verit's table of open groups,
+     whose entries are written before they are read, is left out. */
   .bss (NOLOAD) : ALIGN(4)
   {
+    *(.bss._ZL6groups)
+    . = ALIGN(4);
     __bss_start = .;
     *(.bss .bss.*)
     *(COMMON)
@@ -63,11 +66,14 @@ SECTIONS
   }
   __arena_start = .;
   __arena_end = STACK_TOP - STACK_SIZE;
-  ASSERT(__arena_start + 0x1000 <= __arena_end, "no room left for the arguments")
+  ASSERT(__arena_start + 0x1000 <= __arena_end, "no room for the arguments")
   ASSERT(SIZEOF(.text) <= 0x10000, "the code exceeds 64 KiB")
 
   __file_size = 0x20 + __data_seg * 16 + SIZEOF(.data);
   __extra_paras = (0x10000 - SIZEOF(.data) + 15) / 16;
 
-  /DISCARD/ : { *(.got*) *(.igot*) *(.iplt) *(.rel*) *(.comment) *(.note*) *(.eh_frame*) }
+  /DISCARD/ :
+  {
+    *(.got*) *(.igot*) *(.iplt) *(.rel*) *(.comment) *(.note*) *(.eh_frame*)
+  }
 }

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <stdint.h>
-#include <stdlib.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "args.h"
@@ -23,9 +23,15 @@ extern char __arena_end[];
 
 arg_space dos_free_space;
 
+// The tail and the program's path, split and converted in place: the
+// vector's words stay in them. Written before they are read.
+[[gnu::section(".noinit.tail")]] static char tail[129];
+[[gnu::section(".noinit.path")]] static char program[129];
+
 // A longer vector than the tail holds comes in CMDLINE, with this length.
 static constexpr uint8_t tail_overflow = 0x7f;
 static const char cmdline_name[] = "CMDLINE=";
+static constexpr uint16_t env_limit = 0x8000;
 
 // The offset of CMDLINE's value in the environment block, or 0.
 static uint16_t
@@ -35,29 +41,17 @@ find_cmdline(uint16_t env)
     while (dos_far_byte(env, off) != 0) {
         if (dos_far_equal(env, off, cmdline_name, sizeof cmdline_name - 1))
             return (uint16_t)(off + sizeof cmdline_name - 1);
-        off = (uint16_t)(dos_far_find(env, off, 0, (uint16_t)(0x8000 - off))
+        off = (uint16_t)(dos_far_find(env, off, 0, (uint16_t)(env_limit - off))
                          + 1);
     }
     return 0;
 }
 
-// The offset of the program's path: after the empty string that ends the
-// variables, and the count of strings that follow it.
-static uint16_t
-find_program_path(uint16_t env)
-{
-    uint16_t off = 0;
-    while (dos_far_byte(env, off) != 0)
-        off = (uint16_t)(dos_far_find(env, off, 0, (uint16_t)(0x8000 - off))
-                         + 1);
-    return (uint16_t)(off + 3);
-}
-
 // The runtime's own diagnostic, before main: "NAME: MESSAGE".
 [[noreturn]] static void
-fail(const char *name, const char *message)
+fail(const char *message)
 {
-    fputs(name, stderr);
+    fputs(program, stderr);
     fputs(": ", stderr);
     fputs(message, stderr);
     fputs("\n", stderr);
@@ -70,37 +64,41 @@ dos_start()
     arg_space space = {__arena_start, __arena_end};
     uint16_t env = dos_far_word(dos_psp, 0x2c);
 
-    // The program's path, copied in where element 0 will be.
-    char *program = space.next;
-    program[0] = '\0';
+    // The program's path follows the variables' ending empty string and a
+    // count of the strings after it.
     if (env != 0) {
-        uint16_t path = find_program_path(env);
-        uint16_t end = dos_far_find(env, path, 0, 128);
+        uint16_t path = (uint16_t)(dos_far_skip_strings(env, 0) + 3);
+        uint16_t end = dos_far_find(env, path, 0, sizeof program - 1);
         dos_far_copy(program, env, path, (size_t)(end - path));
         program[end - path] = '\0';
+    } else {
+        program[0] = '\0';
     }
 
-    char tail[128];
     size_t length = dos_far_byte(dos_psp, 0x80);
-    dos_far_copy(tail, dos_psp, 0x81, 127);
-    const char *text = tail;
+    char *text = tail;
     int whole_line = 0;
     uint16_t cmdline = 0;
     if (length == tail_overflow && env != 0)
         cmdline = find_cmdline(env);
     if (cmdline != 0) {
-        // Its value is copied to the top of the space, below which the
-        // words are built.
-        size_t n = dos_far_find(env, cmdline, 0, (uint16_t)(0x8000 - cmdline))
+        // Its value is copied to the top of the space, where it is split.
+        size_t n = dos_far_find(env, cmdline, 0,
+                                (uint16_t)(env_limit - cmdline))
                    - cmdline;
-        if (n + 256 > (size_t)(space.limit - space.next))
-            fail(program, strerror(E2BIG));
-        space.limit -= n;
+        if (n + 64 > (size_t)(space.limit - space.next))
+            fail(strerror(E2BIG));
+        space.limit -= n + 1;
         dos_far_copy(space.limit, env, cmdline, n);
         text = space.limit;
         length = n;
         whole_line = 1;
     } else {
+        // The tail ends at its CR, which is copied too, unless it fills
+        // the PSP's last 127 bytes.
+        if (length > 127)
+            length = 127;
+        dos_far_copy(tail, dos_psp, 0x81, length < 127 ? length + 1 : 127);
         const char *cr = (const char *)memchr(tail, '\r', length);
         if (cr != nullptr)
             length = (size_t)(cr - tail);
@@ -110,12 +108,9 @@ dos_start()
     int argc = build_arguments(&space, program, text, length, whole_line,
                                &argv);
     if (argc == args_too_long)
-        fail(program, strerror(E2BIG));
+        fail(strerror(E2BIG));
     if (argc == args_nested_too_deeply)
-        fail(program, "@FILE words nested too deeply");
-    // What CMDLINE's value took is free again.
-    if (whole_line)
-        space.limit = __arena_end;
+        fail("@FILE words nested too deeply");
     dos_free_space = space;
     dos_argc = argc;
     dos_argv = argv;
@@ -149,7 +144,7 @@ args_read_file(const char *name, char *buf, size_t size)
     return (long)total;
 }
 
-static dos_find_data find_data;
+[[gnu::section(".noinit.find")]] static dos_find_data find_data;
 
 static int
 found_name(int result, char (&name)[13])

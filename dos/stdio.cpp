@@ -1,6 +1,7 @@
-// The standard output streams: stdout fully buffered in a buffer that holds
-// the whole help text, so that a full disk shows when it is flushed at
-// exit; stderr written at the end of each call (unless it is given a buffer). Both in text mode.
+// The standard output streams, in text mode: stdout fully buffered in a
+// buffer that holds the whole help text, so that a full disk shows when it
+// is flushed at exit; stderr written at the end of each call, unless it is
+// given a buffer.
 // SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <stdio.h>
@@ -14,8 +15,10 @@ static constexpr unsigned stdout_buffer_size = 4096;
 static constexpr unsigned stderr_buffer_size = 256;
 
 // Written before they are read, so not zeroed at each start.
-[[gnu::section(".noinit.stdout")]] static char stdout_buffer[stdout_buffer_size];
-[[gnu::section(".noinit.stderr")]] static char stderr_buffer[stderr_buffer_size];
+[[gnu::section(".noinit.stdout")]]
+static char stdout_buffer[stdout_buffer_size];
+[[gnu::section(".noinit.stderr")]]
+static char stderr_buffer[stderr_buffer_size];
 
 static dos_stream stdout_stream = {stdout_buffer, stdout_buffer_size, 0, 1,
                                    _IOFBF, 0, 0};
@@ -42,6 +45,7 @@ flush_buffer(FILE *s)
     return EOF;
 }
 
+// Runs of bytes without a LF are copied whole; each LF gets its CR.
 void
 dos_put(FILE *s, const char *data, size_t size)
 {
@@ -50,13 +54,23 @@ dos_put(FILE *s, const char *data, size_t size)
         errno = EBADF;
         return;
     }
-    for (size_t i = 0; i < size; ++i) {
-        char c = data[i];
+    const char *end = data + size;
+    while (data < end) {
         if (s->pos + 2 > s->size)
             flush_buffer(s);
-        if (c == '\n')
+        const char *lf = (const char *)memchr(data, '\n', (size_t)(end - data));
+        size_t run = (size_t)((lf ? lf : end) - data);
+        size_t room = s->size - s->pos - 2;
+        if (run > room)
+            run = room;
+        memcpy(s->buf + s->pos, data, run);
+        s->pos += (unsigned)run;
+        data += run;
+        if (data == lf) {
             s->buf[s->pos++] = '\r';
-        s->buf[s->pos++] = c;
+            s->buf[s->pos++] = '\n';
+            ++data;
+        }
     }
 }
 
@@ -140,7 +154,7 @@ int
 setvbuf(FILE *s, char *buf, int mode, size_t size)
 {
     flush_buffer(s);
-    if (buf == nullptr || size < 2) {
+    if (buf == nullptr || size < 16) {
         buf = s == stdout ? stdout_buffer : stderr_buffer;
         size = s == stdout ? stdout_buffer_size : stderr_buffer_size;
     }

@@ -28,20 +28,27 @@ int
 has_program_extension(const char *name)
 {
     size_t n = strlen(name);
-    return ends_with_nocase(name, n, ".com") || ends_with_nocase(name, n, ".exe")
+    return ends_with_nocase(name, n, ".com")
+           || ends_with_nocase(name, n, ".exe")
            || ends_with_nocase(name, n, ".bat")
            || ends_with_nocase(name, n, ".btm");
 }
 
+// Only the last six characters can hold "[" or "[.exe" after a separator,
+// so only they are looked at: every run asks.
 int
 is_bracket_program(const char *name)
 {
-    const char *last = name;
-    for (const char *s = name; *s != '\0'; ++s)
-        if (*s == '\\' || *s == '/' || *s == ':')
-            last = s + 1;
-    size_t n = strlen(last);
-    if (ends_with_nocase(last, n, ".exe"))
-        n -= 4;
-    return n == 1 && last[0] == '[';
+    size_t n = strlen(name);
+    size_t start = n > 6 ? n - 6 : 0;
+    size_t last = start;
+    for (size_t i = start; i < n; ++i)
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':')
+            last = i + 1;
+    if (last == start && start != 0)
+        return 0;
+    size_t k = n - last;
+    if (k == 5 && ends_with_nocase(name, n, ".exe"))
+        k = 1;
+    return k == 1 && name[last] == '[';
 }

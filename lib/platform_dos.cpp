@@ -28,9 +28,14 @@ entry_seconds(uint16_t date, uint16_t time)
                    + days_before_month[month - 1] + (day - 1);
     if (month > 2 && year % 4 == 0)
         ++days;  // 2000 is a leap year; 2100 lies past DOS's dates
-    return days * 86400 + (time >> 11) * 3600 + ((time >> 5) & 63) * 60
-           + (time & 31) * 2;
+    int seconds = (time >> 11) * 3600 + ((time >> 5) & 63) * 60
+                  + (time & 31) * 2;
+    return days * 86400 + seconds;
 }
+
+// Where the searches leave the entries they find; DOS writes it before it
+// is read.
+[[gnu::section(".noinit.entry")]] static dos_find_data entry;
 
 // A name with a wildcard would match other files, and names none itself.
 static int
@@ -64,12 +69,11 @@ is_directory_by_search(const char *name)
     size_t n = strlen(name);
     if (n + 5 > sizeof pattern)
         return 0;
-    memcpy(pattern, name, n);
+    memcpy(pattern, name, n + 1);
     char last = name[n - 1];
     if (last != '\\' && last != '/' && last != ':')
         pattern[n++] = '\\';
     memcpy(pattern + n, "*.*", 4);
-    static dos_find_data entry;
     int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
                                         | dos_attr_directory,
                            &entry);
@@ -77,20 +81,19 @@ is_directory_by_search(const char *name)
 }
 
 // A file or directory has its directory entry; a device is found by
-// opening it; a root directory has its attributes or its entries. Every file has the
-// one identity as owner and group, and no mode bits.
+// opening it; a root directory has its attributes or its entries. Every
+// file has the one identity as owner and group, and no mode bits.
 int
 status_of(const char *name, file_status *st)
 {
     *st = {};
     if (has_wildcard(name))
         return -1;
-    static dos_find_data entry;
     if (dos_find_first(name, dos_attr_hidden | dos_attr_system
                                  | dos_attr_directory,
                        &entry) == 0
         && !(entry.attributes & dos_attr_device)) {
-        st->kind = entry.attributes & dos_attr_directory
+        st->kind = (entry.attributes & dos_attr_directory)
                        ? file_kind::directory
                        : file_kind::regular;
         st->size = entry.size;
@@ -103,8 +106,8 @@ status_of(const char *name, file_status *st)
     }
     int attributes = dos_get_attributes(name);
     if (attributes >= 0) {
-        st->kind = attributes & dos_attr_directory ? file_kind::directory
-                                                   : file_kind::regular;
+        st->kind = (attributes & dos_attr_directory) ? file_kind::directory
+                                                     : file_kind::regular;
         return 0;
     }
     if (!is_directory_by_search(name))
@@ -122,13 +125,13 @@ link_status_of(const char *name, file_status *st)
 
 // Two names are of one file when DOS gives them one full name.
 int
-is_same_file(const char *a, const file_status *, const char *b,
-             const file_status *)
+is_same_file(const char *name_a, const file_status * /*a*/,
+             const char *name_b, const file_status * /*b*/)
 {
     char full_a[128];
     char full_b[128];
-    return dos_truename(a, full_a) == 0 && dos_truename(b, full_b) == 0
-           && strcmp(full_a, full_b) == 0;
+    return dos_truename(name_a, full_a) == 0
+           && dos_truename(name_b, full_b) == 0 && strcmp(full_a, full_b) == 0;
 }
 
 // One fixed identity; the statuses report it for every file.

@@ -27,11 +27,16 @@ split(const std::string &text, size_t space_size = 65536,
       const char *program = "C:\\BIN\\VERIT.EXE", int whole_line = 0,
       int *status = nullptr)
 {
-    std::vector<char> space_bytes(space_size + 8);
-    arg_space space = {space_bytes.data(), space_bytes.data() + space_size};
+    // The texts are split in place, with a byte to spare after them.
+    std::vector<char> text_bytes(text.begin(), text.end());
+    text_bytes.push_back('\0');
+    std::string program_bytes = program;
+    std::vector<void *> space_words(space_size / sizeof(void *) + 1);
+    char *base = (char *)space_words.data();
+    arg_space space = {base, base + space_size};
     char **argv = nullptr;
-    int argc = build_arguments(&space, program, text.data(), text.size(),
-                               whole_line, &argv);
+    int argc = build_arguments(&space, program_bytes.data(), text_bytes.data(),
+                               text.size(), whole_line, &argv);
     if (status)
         *status = argc < 0 ? argc : 0;
     words result;

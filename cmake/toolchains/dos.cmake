@@ -10,13 +10,8 @@ set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_ASM_COMPILER gcc)
 
-# i386 code only: later opcodes (CMOV) stop DOSBox. No C library, no
-# libgcc (the host's is 32-bit code), no unwind tables, nothing that wants
-# a thread or a protected-mode feature.
-set(verit_dos_flags "-m16 -march=i386 -ffreestanding -nostdinc -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections")
-set(CMAKE_C_FLAGS_INIT "${verit_dos_flags}")
-set(CMAKE_CXX_FLAGS_INIT "${verit_dos_flags} -fno-exceptions -fno-rtti -fno-threadsafe-statics")
-set(CMAKE_ASM_FLAGS_INIT "-m16")
+# Small code; the target's code generation flags are the runtime's
+# (cmake/dos.cmake), so that CMAKE_CXX_FLAGS given by hand keep them.
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
 set(CMAKE_C_FLAGS_RELEASE_INIT "-Os")
 
