@@ -205,10 +205,9 @@ TEST(Binary, LengthOperands)
 TEST(Binary, LengthOfALongString)
 {
     // A Windows command line holds at most 32,767 characters; DOS passes
-    // the vector in CMDLINE, whose value and the words made of it share
-    // the 42 KiB that verit.exe's data segment has free.
+    // the vector in CMDLINE, in an environment of at most 32 KiB.
     const size_t n = target_is_windows() ? 32000
-                     : target_is_dos()   ? 20000
+                     : target_is_dos()   ? 30000
                                          : 100000;
     std::string long_text(n, 'x');
     check("verit", {{"-l", long_text, "-eq", std::to_string(n)}, 0, ""});

@@ -217,8 +217,6 @@ check_long(const long_case &c)
 // 2000 operands.
 TEST_F(Dos, ChainThroughCmdline)
 {
-    GTEST_SKIP() << "fault 1 of the DOS runtime (dos-design.md): a chain "
-                    "of 2000 x is an argument list too long";
     std::vector<std::string> last_empty = chain(2000, "-a", "x");
     last_empty.back() = "";
     std::vector<std::string> last_bad = chain(2000, "-a", "x");
