@@ -6,7 +6,8 @@
 // file after each block, inotify reports it, and a block's time is the
 // gap between two markers.
 //
-//   driver [--rounds N] [--runs N] [--cpu N] VERIT EMPTY START LAUNCH DOSBOX
+//   driver [--rounds N] [--runs N] [--cpu N] [--core dynamic|normal]
+//          VERIT EMPTY START LAUNCH DOSBOX
 //
 // SPDX-License-Identifier: ISC
 #include <errno.h>
@@ -34,6 +35,7 @@ struct settings {
     int rounds = 31;
     int runs = 500;
     int cpu = -1;
+    std::string core = "dynamic";
     const char *verit = nullptr;
     const char *empty = nullptr;
     const char *start = nullptr;
@@ -99,7 +101,9 @@ parse(int argc, char **argv)
                      : a == "--runs" ? &s.runs
                      : a == "--cpu"  ? &s.cpu
                                      : nullptr;
-        if (value != nullptr && i + 1 < argc)
+        if (a == "--core" && i + 1 < argc)
+            s.core = argv[++i];
+        else if (value != nullptr && i + 1 < argc)
             *value = atoi(argv[++i]);
         else if (value != nullptr || a.rfind("--", 0) == 0)
             fail("unknown or incomplete option " + a);
@@ -107,8 +111,8 @@ parse(int argc, char **argv)
             names.push_back(argv[i]);
     }
     if (names.size() != 5 || s.rounds < 1 || s.runs < 1)
-        fail("usage: driver [--rounds N] [--runs N] [--cpu N] VERIT EMPTY "
-             "START LAUNCH DOSBOX");
+        fail("usage: driver [--rounds N] [--runs N] [--cpu N] [--core "
+             "dynamic|normal] VERIT EMPTY START LAUNCH DOSBOX");
     s.verit = names[0];
     s.empty = names[1];
     s.start = names[2];
@@ -185,6 +189,7 @@ main(int argc, char **argv)
     setup.verit_exe = s.verit;
     setup.launch_exe = s.launch;
     setup.host_files = host;
+    setup.core = s.core;
     std::string error;
     pid_t pid = start_session(drive, "", setup, cases, &error);
     if (pid < 0)
@@ -244,12 +249,12 @@ main(int argc, char **argv)
         }
     }
 
-    printf("Per run, in one DOSBox session (core=dynamic, cycles=fixed "
+    printf("Per run, in one DOSBox session (core=%s, cycles=fixed "
            "1000000): %d rounds, each a\nblock of %d runs of every program "
            "for every expression, the programs in turn; the\nblocks timed "
            "on the host from the marker file the launcher closes after "
            "each;\nmicroseconds per run, medians over the rounds\n\n",
-           s.rounds, s.runs);
+           s.core.c_str(), s.rounds, s.runs);
     printf("%-20s %8s %8s %9s %12s %8s %8s %9s\n", "expression", "verit",
            "empty", "start-up", "verit/empty", "min", "max", "goal");
     for (size_t e = 0; e < expression_count; ++e) {

@@ -476,7 +476,8 @@ dosbox_environment(const std::string &home)
 }
 
 std::string
-dos_session_conf(const std::string &drive, bool images)
+dos_session_conf(const std::string &drive, bool images,
+                 const std::string &core)
 {
     // DOSBox cuts a command line at 126 bytes without a word, and runs
     // nothing of an [autoexec] section of about 4 KiB or more.
@@ -496,7 +497,7 @@ dos_session_conf(const std::string &drive, bool images)
         "[render]\n"
         "frameskip=10\n"
         "[cpu]\n"
-        "core=dynamic\n"
+        "core=" + core + "\n"
         "cycles=fixed 1000000\n"
         "[mixer]\n"
         "nosound=true\n"
@@ -567,7 +568,7 @@ start_session(const std::string &drive, const std::string &images,
         }
         write_all(drive + "/CASES.BIN", records);
         const std::string conf = drive + ".conf";
-        write_all(conf, dos_session_conf(drive, !images.empty()));
+        write_all(conf, dos_session_conf(drive, !images.empty(), setup.core));
         return start({setup.dosbox, "-conf", conf, "-noconsole"},
                      dosbox_environment(drive + "/HOME"), drive + ".log",
                      error);

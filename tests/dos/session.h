@@ -69,6 +69,7 @@ struct dos_setup {
     std::string host_files;
     double stall_limit = 10;  // seconds without an ended case
     int sessions = 2;         // DOSBox sessions at once
+    std::string core = "dynamic";  // DOSBox's CPU core
 };
 
 /// Where the session keeps verit.exe, and the folder its runs start in
@@ -94,9 +95,11 @@ std::vector<dos_outcome> run_dos_cases(const std::vector<dos_case> &cases,
                                        const dos_setup &setup);
 
 /// The DOSBox configuration of a session whose C: is the folder DRIVE,
-/// with A: and B: the images FIX.IMG and FULL.IMG there when IMAGES;
-/// throws when DOSBox would silently cut or drop a line of it.
-std::string dos_session_conf(const std::string &drive, bool images = true);
+/// with A: and B: the images FIX.IMG and FULL.IMG there when IMAGES, on
+/// the CPU core CORE; throws when DOSBox would silently cut or drop a line
+/// of it.
+std::string dos_session_conf(const std::string &drive, bool images = true,
+                             const std::string &core = "dynamic");
 
 /// The environment DOSBox is started with: the SDL drivers that need no
 /// display and no sound, and HOME, where it may keep its settings.
