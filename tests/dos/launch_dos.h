@@ -1,6 +1,7 @@
 // The DOS calls the tests' launcher makes beyond the runtime's (dos/dos.h):
 // handle duplication, the current drive and folder, removing a file, EXEC
-// and the exit code of the program it ran. Those returning a DOS error return 0 on success.
+// and the exit code of the program it ran. Those that return a DOS error
+// return 0 on success.
 // SPDX-License-Identifier: ISC
 #pragma once
 
