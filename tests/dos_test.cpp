@@ -177,18 +177,6 @@ TEST_F(Dos, BracketForm)
 }
 
 std::vector<std::string>
-chain(size_t operands, const std::string &op, const std::string &each)
-{
-    std::vector<std::string> v;
-    for (size_t i = 0; i < operands; ++i) {
-        if (i)
-            v.push_back(op);
-        v.push_back(each);
-    }
-    return v;
-}
-
-std::vector<std::string>
 nested(size_t n)
 {
     std::vector<std::string> v(n, "(");

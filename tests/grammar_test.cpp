@@ -161,19 +161,6 @@ class LongVectors : public testing::Test {
 };
 
 std::vector<std::string>
-chain(size_t operands, const std::string &op, const std::string &each)
-{
-    std::vector<std::string> v;
-    v.reserve(2 * operands);
-    for (size_t i = 0; i < operands; ++i) {
-        if (i)
-            v.push_back(op);
-        v.push_back(each);
-    }
-    return v;
-}
-
-std::vector<std::string>
 repeat(size_t n, std::vector<std::string> unit)
 {
     std::vector<std::string> v;

@@ -7,15 +7,10 @@
 //   verit_dos_prepare STATE TESTS VERIT_EXE LAUNCH_EXE DOSBOX
 //
 // SPDX-License-Identifier: ISC
-#include <errno.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -31,14 +26,6 @@ namespace {
 
 constexpr int max_passes = 5;
 
-double
-now_seconds()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
 // The test program in its collecting mode, its output to LOG; false when
 // it could not be run to its end.
 bool
@@ -52,34 +39,18 @@ collect(const std::string &tests, const std::string &state,
             env.push_back(*e);
     env.push_back("VERIT_DOS_STATE=" + state);
     env.push_back("VERIT_DOS_RECORD=" + pending);
-    std::vector<char *> envp;
-    for (std::string &e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = tests;
-    char *argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv,
-                         envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        fprintf(stderr, "cannot start %s: %s\n", tests.c_str(), strerror(rc));
+    std::string error;
+    pid_t pid = start_program({tests}, env, log, &error, true);
+    if (pid < 0) {
+        fprintf(stderr, "cannot start %s\n", error.c_str());
         return false;
     }
-    int ws = 0;
-    while (waitpid(pid, &ws, 0) < 0)
-        if (errno != EINTR)
-            return false;
     // Its tests fail as they collect: only a signal means it stopped short.
-    if (WIFSIGNALED(ws)) {
+    int signal = 0;
+    wait_program(pid, &signal);
+    if (signal != 0) {
         fprintf(stderr, "%s ended by signal %d while collecting; see %s\n",
-                tests.c_str(), WTERMSIG(ws), log.c_str());
+                tests.c_str(), signal, log.c_str());
         return false;
     }
     return true;

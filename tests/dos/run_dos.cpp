@@ -81,15 +81,9 @@ hex32(uint32_t v)
 std::string
 host_program(const std::string &path)
 {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
+    if (access(path.c_str(), R_OK) != 0)
         throw std::runtime_error("DOS: cannot read " + path);
-    std::string bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    fclose(f);
+    const std::string bytes = read_file(path);
     uint32_t hash = 2166136261u;
     for (unsigned char c : bytes)
         hash = (hash ^ c) * 16777619u;

@@ -88,10 +88,12 @@ read_all(const std::string &path)
     return text;
 }
 
+// Write BYTES to PATH, made anew, or after what it holds with MODE "ab".
 void
-write_all(const std::string &path, const std::string &bytes)
+write_all(const std::string &path, const std::string &bytes,
+          const char *mode = "wb")
 {
-    FILE *f = fopen(path.c_str(), "wb");
+    FILE *f = fopen(path.c_str(), mode);
     bool ok = f != nullptr
               && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (f != nullptr && fclose(f) != 0)
@@ -132,57 +134,6 @@ remove_tree(const std::string &path)
             ;
 }
 
-double
-now_seconds()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
-// Start a program with the given environment, stdin on /dev/null, and
-// stdout and stderr appended to LOG; -1 when it cannot be started.
-pid_t
-start(const std::vector<std::string> &args,
-      const std::vector<std::string> &env, const std::string &log,
-      std::string *error = nullptr)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char *> envp;
-    for (const std::string &e : env)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(),
-                          envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        if (error)
-            *error = args[0] + ": " + strerror(rc);
-        return -1;
-    }
-    return pid;
-}
-
-int
-wait_for(pid_t pid)
-{
-    int ws = 0;
-    while (waitpid(pid, &ws, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-}
-
 // Run one of mtools or dosfstools to its end; throw, with what it said,
 // when it fails.
 void
@@ -190,10 +141,10 @@ tool(const std::vector<std::string> &args, const std::string &log)
 {
     // The image's times are the host's times read in UTC, as given.
     std::string error;
-    pid_t pid = start(args, {"TZ=UTC", "MTOOLS_SKIP_CHECK=1",
+    pid_t pid = start_program(args, {"TZ=UTC", "MTOOLS_SKIP_CHECK=1",
                              "PATH=/usr/sbin:/usr/bin:/sbin:/bin"},
                       log, &error);
-    if (pid < 0 || wait_for(pid) != 0) {
+    if (pid < 0 || wait_program(pid) != 0) {
         std::string line;
         for (const std::string &a : args)
             line += a + " ";
@@ -413,6 +364,58 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
 
 } // namespace
 
+double
+now_seconds()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+pid_t
+start_program(const std::vector<std::string> &args,
+              const std::vector<std::string> &env, const std::string &log,
+              std::string *error, bool truncate)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(
+        &fa, 1, log.c_str(),
+        O_WRONLY | O_CREAT | (truncate ? O_TRUNC : O_APPEND), 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(),
+                          envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        if (error)
+            *error = args[0] + ": " + strerror(rc);
+        return -1;
+    }
+    return pid;
+}
+
+int
+wait_program(pid_t pid, int *signal)
+{
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    if (signal)
+        *signal = WIFSIGNALED(ws) ? WTERMSIG(ws) : 0;
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
 std::string
 encode_case(const dos_case &c)
 {
@@ -569,7 +572,7 @@ start_session(const std::string &drive, const std::string &images,
         write_all(drive + "/CASES.BIN", records);
         const std::string conf = drive + ".conf";
         write_all(conf, dos_session_conf(drive, !images.empty(), setup.core));
-        return start({setup.dosbox, "-conf", conf, "-noconsole"},
+        return start_program({setup.dosbox, "-conf", conf, "-noconsole"},
                      dosbox_environment(drive + "/HOME"), drive + ".log",
                      error);
     } catch (const std::exception &e) {
@@ -646,19 +649,6 @@ take_item(const std::string &s, size_t &at, std::string &item)
     return true;
 }
 
-void
-append_to(const std::string &path, const std::string &bytes)
-{
-    FILE *f = fopen(path.c_str(), "ab");
-    bool ok = f != nullptr
-              && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f != nullptr && fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        throw std::runtime_error("cannot add to " + path + ": "
-                                 + strerror(errno));
-}
-
 } // namespace
 
 void
@@ -666,7 +656,7 @@ append_record(const std::string &path, const std::string &record)
 {
     std::string bytes;
     put_item(bytes, record);
-    append_to(path, bytes);
+    write_all(path, bytes, "ab");
 }
 
 std::vector<std::string>
@@ -700,7 +690,7 @@ save_outcomes(const std::string &path, const std::vector<std::string> &records,
         put_item(bytes, o.err);
         put_item(bytes, o.note);
     }
-    append_to(path, bytes);
+    write_all(path, bytes, "ab");
 }
 
 std::unordered_map<std::string, dos_outcome>

@@ -121,3 +121,20 @@ void save_outcomes(const std::string &path,
 /// The outcomes that file keeps, by their cases' records.
 std::unordered_map<std::string, dos_outcome>
 load_outcomes(const std::string &path);
+
+// ---- Processes, for the DOS tests' tools ----
+
+/// Seconds on a clock that only goes forward.
+double now_seconds();
+
+/// Start ARGS (the program found on PATH) with the environment ENV, stdin
+/// on /dev/null, stdout and stderr to LOG, after what it holds unless
+/// TRUNCATE; its pid, or -1 with ERROR set.
+pid_t start_program(const std::vector<std::string> &args,
+                    const std::vector<std::string> &env,
+                    const std::string &log, std::string *error = nullptr,
+                    bool truncate = false);
+
+/// Wait for PID: its exit status, or -1 when a signal (in *SIGNAL) or a
+/// failed wait ended it.
+int wait_program(pid_t pid, int *signal = nullptr);
