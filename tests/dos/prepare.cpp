@@ -56,6 +56,14 @@ collect(const std::string &tests, const std::string &state,
     return true;
 }
 
+void
+save_stamp(const std::string &path, const std::string &stamp)
+{
+    FILE *f = fopen(path.c_str(), "w");
+    if (f == nullptr || fputs(stamp.c_str(), f) < 0 || fclose(f) != 0)
+        throw std::runtime_error("cannot write " + path);
+}
+
 } // namespace
 
 int
@@ -83,6 +91,7 @@ main(int argc, char **argv)
     unlink(results.c_str());
     std::unordered_set<std::string> made;
     try {
+        save_stamp(state + "/stamp", dos_build_stamp(setup));
         for (int pass = 1; pass <= max_passes; ++pass) {
             unlink(pending.c_str());
             const std::string log = state + "/collect.log";

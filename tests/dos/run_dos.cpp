@@ -201,13 +201,29 @@ std::mutex kept_lock;
 std::unordered_map<std::string, dos_outcome> *kept = nullptr;
 std::unordered_set<std::string> recorded;
 
+dos_setup
+setup_here()
+{
+    dos_setup setup;
+    setup.dosbox = setting("VERIT_DOSBOX", VERIT_DOSBOX_BUILT);
+    setup.verit_exe = verit_path();
+    setup.launch_exe = setting("VERIT_DOS_LAUNCH", VERIT_DOS_LAUNCH_BUILT);
+    setup.host_files = state_dir() + "/host";
+    setup.stall_limit = run_time_limit();
+    setup.sessions = 1;
+    return setup;
+}
+
+// The outcome made ahead for the case of RECORD, if those kept were made
+// with this verit.exe and this launcher.
 const dos_outcome *
 find_kept(const std::string &record)
 {
     if (kept == nullptr) {
         kept = new std::unordered_map<std::string, dos_outcome>;
         std::string dir = state_dir();
-        if (!dir.empty())
+        if (!dir.empty()
+            && read_file(dir + "/stamp") == dos_build_stamp(setup_here()))
             *kept = load_outcomes(dir + "/results.bin");
     }
     auto found = kept->find(record);
@@ -228,14 +244,7 @@ outcome_of(const dos_case &c, const std::string &record)
         stand_in.status = 0;
         return stand_in;
     }
-    dos_setup setup;
-    setup.dosbox = setting("VERIT_DOSBOX", VERIT_DOSBOX_BUILT);
-    setup.verit_exe = verit_path();
-    setup.launch_exe = setting("VERIT_DOS_LAUNCH", VERIT_DOS_LAUNCH_BUILT);
-    setup.host_files = state_dir() + "/host";
-    setup.stall_limit = run_time_limit();
-    setup.sessions = 1;
-    dos_outcome o = run_dos_cases({c}, setup)[0];
+    dos_outcome o = run_dos_cases({c}, setup_here())[0];
     (*kept)[record] = o;
     return o;
 }

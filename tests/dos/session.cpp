@@ -713,3 +713,16 @@ load_outcomes(const std::string &path)
     }
     return kept;
 }
+
+std::string
+dos_build_stamp(const dos_setup &setup)
+{
+    uint64_t hash = 14695981039346656037u;
+    for (const std::string *path : {&setup.verit_exe, &setup.launch_exe}) {
+        for (unsigned char c : read_all(*path) + '\0')
+            hash = (hash ^ c) * 1099511628211u;
+    }
+    char text[17];
+    snprintf(text, sizeof text, "%016llx", (unsigned long long)hash);
+    return text;
+}

@@ -122,6 +122,11 @@ void save_outcomes(const std::string &path,
 std::unordered_map<std::string, dos_outcome>
 load_outcomes(const std::string &path);
 
+/// What the outcomes made with SETUP hold for: a digest of verit.exe and
+/// the launcher, so that outcomes made with others are not taken for
+/// theirs.
+std::string dos_build_stamp(const dos_setup &setup);
+
 // ---- Processes, for the DOS tests' tools ----
 
 /// Seconds on a clock that only goes forward.
