@@ -22,9 +22,10 @@ enum stream_mode : uint8_t {
 };
 
 // What a redirection or a change of folder that failed is reported as,
-// beside EXEC's own errors.
+// beside EXEC's own errors, and a case too large to read.
 constexpr uint16_t redirect_failed = 0x100;
 constexpr uint16_t chdir_failed = 0x200;
+constexpr uint16_t case_too_large = 0x300;
 
 // EXEC's parameter block.
 struct __attribute__((packed)) exec_block {
@@ -124,6 +125,19 @@ next_string(const char *&at)
     return s;
 }
 
+// Record R with where the captured output ends now.
+bool
+write_result(int results, result_record &r)
+{
+    // Asking for the position also hands DOSBox's buffered bytes to the
+    // host, so what is recorded is on the host's disk.
+    r.out_end = (uint32_t)dos_seek(capture_out, 0, 1);
+    r.err_end = (uint32_t)dos_seek(capture_err, 0, 1);
+    dos_write(results, &r, sizeof r);
+    dos_seek(results, 0, 1);
+    return true;
+}
+
 // One case: its runs, then its result. False at the end of the cases.
 bool
 run_case(int cases, int results)
@@ -133,8 +147,13 @@ run_case(int cases, int results)
         return false;
     unsigned head_size = sizes[0], env_size = sizes[1];
     char *env = (char *)(((uintptr_t)env_area + 15) & ~(uintptr_t)15);
-    if (head_size > sizeof head || env_size > env_limit
-        || !read_exact(cases, head, head_size)
+    result_record r = {};
+    if (head_size > sizeof head || env_size > env_limit) {
+        dos_seek(cases, (int32_t)(head_size + env_size), 1);
+        r.exec_error = case_too_large;
+        return write_result(results, r);
+    }
+    if (!read_exact(cases, head, head_size)
         || !read_exact(cases, env, env_size))
         return false;
     const uint8_t *modes = (const uint8_t *)head;
@@ -150,7 +169,6 @@ run_case(int cases, int results)
     const char *cwd = next_string(at);
     const char *out_path = next_string(at);
 
-    result_record r = {};
     uint16_t ds = launch_data_segment();
     exec_block block = {
         (uint16_t)(ds + ((uintptr_t)env >> 4)),
@@ -158,14 +176,12 @@ run_case(int cases, int results)
         (uint16_t)(uintptr_t)blank_fcb, ds,
         (uint16_t)(uintptr_t)blank_fcb, ds,
     };
-    if (change_folder(cwd) != 0) {
-        r.exec_error = (uint16_t)(chdir_failed | change_folder(cwd));
+    if (uint16_t e = change_folder(cwd)) {
+        r.exec_error = (uint16_t)(chdir_failed | e);
     } else {
-        for (int n = 0; n < 3 && r.exec_error == 0; ++n) {
-            uint16_t e = redirect(n, modes[n], out_path);
-            if (e != 0)
-                r.exec_error = (uint16_t)(redirect_failed | e);
-        }
+        for (int n = 0; n < 3 && r.exec_error == 0; ++n)
+            if (uint16_t failed = redirect(n, modes[n], out_path))
+                r.exec_error = (uint16_t)(redirect_failed | failed);
     }
     for (unsigned i = 0; i < repeat && r.exec_error == 0; ++i) {
         r.exec_error = (uint16_t)launch_exec(program, &block);
@@ -183,13 +199,7 @@ run_case(int cases, int results)
         dos_close(dos_create("C:\\MARK.TXT", 0));
         launch_delete("C:\\MARK.TXT");
     }
-    // Asking for the position also hands DOSBox's buffered bytes to the
-    // host, so what is recorded is on the host's disk.
-    r.out_end = (uint32_t)dos_seek(capture_out, 0, 1);
-    r.err_end = (uint32_t)dos_seek(capture_err, 0, 1);
-    dos_write(results, &r, sizeof r);
-    dos_seek(results, 0, 1);
-    return true;
+    return write_result(results, r);
 }
 
 // DOS's own standard handles beyond the three, AUX and PRN, as a program

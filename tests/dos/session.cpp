@@ -232,6 +232,29 @@ struct chunk_state {
     size_t first, end;  // the cases of this chunk
 };
 
+// Why the launcher did not run a case: the DOS error of EXEC, or of the
+// redirection or change of folder before it (tests/dos/launch.cpp).
+std::string
+not_started_note(unsigned error)
+{
+    const std::string code = " (DOS error " + std::to_string(error & 0xff)
+                             + ")";
+    switch (error >> 8) {
+    case 1:
+        return "its standard handles could not be set" + code;
+    case 2:
+        return "its working folder could not be entered" + code;
+    case 3:
+        return "the launcher could not read so large a case";
+    default:
+        return "EXEC refused it" + code
+               + (error == 10  ? ": an environment over 32 KiB"
+                  : error == 8 ? ": not enough memory"
+                  : error == 2 ? ": no such program"
+                               : "");
+    }
+}
+
 // The outcomes of cases [first, first + count) from a session's files.
 size_t
 read_outcomes(const std::string &drive, chunk_state &st)
@@ -253,12 +276,7 @@ read_outcomes(const std::string &drive, chunk_state &st)
         if (exec_error != 0) {
             o.kind = dos_outcome::not_started;
             o.exec_error = (int)exec_error;
-            o.note = "EXEC refused it with DOS error "
-                     + std::to_string(exec_error)
-                     + (exec_error == 10 ? " (an environment over 32 KiB)"
-                                         : exec_error == 8
-                                               ? " (not enough memory)"
-                                               : "");
+            o.note = not_started_note(exec_error);
         } else {
             o.kind = dos_outcome::ran;
             o.status = (int)(word & 0xff);
@@ -436,7 +454,7 @@ encode_case(const dos_case &c)
     std::string env = c.env + '\0';
     if (c.env.empty())
         env += '\0';  // an empty block is still ended by two NULs
-    if (env.size() > 0xffff)
+    if (env.size() > 32768)
         throw std::runtime_error("a DOS environment holds at most 32 KiB");
     std::string record;
     put16(record, (unsigned)head.size());
