@@ -352,9 +352,18 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
             nanosleep(&nap, nullptr);
         }
 
+        // The launcher makes its results file as it starts: without one
+        // the session itself went wrong, not a case.
+        struct stat rs;
+        bool launched = stat(results.c_str(), &rs) == 0;
         size_t done = read_outcomes(drive, st);
         st.first += done;
-        if (st.first < st.end) {
+        if (!launched) {
+            for (size_t i = st.first; i < st.end; ++i)
+                (*st.outcomes)[i].note = "DOSBox did not start the tests' "
+                                         "launcher" + log_tail(log);
+            st.first = st.end;
+        } else if (st.first < st.end) {
             dos_outcome &o = (*st.outcomes)[st.first];
             if (killed) {
                 o.kind = dos_outcome::hung;
