@@ -26,8 +26,9 @@ set(verit_dos_code_flags -m16 -march=i386 -ffreestanding -nostdinc -fno-pic
     -fno-pie -fno-stack-protector -fcf-protection=none
     -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2
     -ffunction-sections -fdata-sections
-    # No padding: every byte of the program is loaded at every run.
-    -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1
+    # Small code and no padding, in every build type: every byte of the
+    # program is loaded at every run.
+    -Os -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1
     -malign-data=abi)
 target_compile_options(verit_dos_runtime PUBLIC
     "$<$<COMPILE_LANGUAGE:C,CXX>:${verit_dos_code_flags}>"

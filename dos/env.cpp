@@ -11,6 +11,8 @@
 // The block is at most 32 KiB.
 static constexpr uint16_t env_limit = 0x8000;
 
+// "NAME=VALUE" among the block's strings: VALUE, copied into the free
+// space, or null.
 char *
 getenv(const char *name)
 {

@@ -54,6 +54,8 @@ scan_long(char *const argv[], const option *longopts, int *longindex)
     return o.val;
 }
 
+// Element optind: "--" ends the options, an operand or "-" is no option,
+// "--NAME" is looked up, and "-X" is unknown.
 int
 getopt_long(int argc, char *const argv[], const char *optstring,
             const option *longopts, int *longindex)

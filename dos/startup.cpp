@@ -58,6 +58,8 @@ fail(const char *message)
     dos_exit(1);
 }
 
+// main's arguments, from the PSP's tail (or CMDLINE) and the program's
+// path in the environment block.
 void
 dos_start()
 {

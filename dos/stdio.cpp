@@ -121,6 +121,7 @@ fflush(FILE *s)
     return flush_buffer(s);
 }
 
+// A close that fails after a good flush gives its own error number.
 int
 fclose(FILE *s)
 {
@@ -150,6 +151,7 @@ clearerr(FILE *s)
     s->error = 0;
 }
 
+// A buffer too small for a CR LF pair is replaced by the stream's own.
 int
 setvbuf(FILE *s, char *buf, int mode, size_t size)
 {

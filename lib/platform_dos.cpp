@@ -67,7 +67,7 @@ is_directory_by_search(const char *name)
 {
     char pattern[128];
     size_t n = strlen(name);
-    if (n + 5 > sizeof pattern)
+    if (n == 0 || n + 5 > sizeof pattern)
         return 0;
     memcpy(pattern, name, n + 1);
     char last = name[n - 1];

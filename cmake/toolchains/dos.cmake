@@ -10,10 +10,8 @@ set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_ASM_COMPILER gcc)
 
-# Small code; the target's code generation flags are the runtime's
-# (cmake/dos.cmake), so that CMAKE_CXX_FLAGS given by hand keep them.
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
-set(CMAKE_C_FLAGS_RELEASE_INIT "-Os")
+# The target's code generation flags are the runtime's (cmake/dos.cmake),
+# so that flags given by hand add to them.
 
 # There is nothing to link a test program against while CMake probes the
 # compilers.
