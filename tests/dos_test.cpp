@@ -309,8 +309,6 @@ TEST_F(Dos, AccessByDosRules)
 // An empty name is no file, wherever the run is.
 TEST_F(Dos, EmptyNameIsNoFile)
 {
-    GTEST_SKIP() << "fault 2 of the DOS runtime (dos-design.md): -r, -w "
-                    "and -x of an empty name are true";
     for (const char *cwd : {"A:\\", "A:\\SUB", "C:\\EMPTY", "C:\\"})
         check_in(cwd, {
             {{"-r", ""}, 1, ""},
