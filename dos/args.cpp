@@ -35,14 +35,16 @@ struct word_marks {
 
 }  // namespace
 
-static int
+// Inlined, as every character is asked about: a call costs DOSBox as much
+// as ten instructions.
+[[gnu::always_inline]] static inline int
 is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // Appends WORD to the vector.
-static int
+[[gnu::always_inline]] static inline int
 push(arg_space *space, char *word)
 {
     if ((size_t)(space->limit - space->next) < sizeof(char *))

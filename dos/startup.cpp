@@ -96,14 +96,10 @@ dos_start()
         length = n;
         whole_line = 1;
     } else {
-        // The tail ends at its CR, which is copied too, unless it fills
-        // the PSP's last 127 bytes.
+        // The length byte counts the tail's bytes before its CR.
         if (length > 127)
             length = 127;
-        dos_far_copy(tail, dos_psp, 0x81, length < 127 ? length + 1 : 127);
-        const char *cr = (const char *)memchr(tail, '\r', length);
-        if (cr != nullptr)
-            length = (size_t)(cr - tail);
+        dos_far_copy(tail, dos_psp, 0x81, length);
     }
 
     char **argv;

@@ -172,9 +172,12 @@ __fpending(FILE *s)
     return s->pos;
 }
 
+// Every run ends here, and most have written nothing.
 void
 dos_flush_streams()
 {
-    fflush(stdout);
-    fflush(stderr);
+    if (stdout->pos != 0 && !stdout->closed)
+        flush_buffer(stdout);
+    if (stderr->pos != 0 && !stderr->closed)
+        flush_buffer(stderr);
 }
