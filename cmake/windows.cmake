@@ -51,6 +51,7 @@ include(packaging/CPack.cmake)
 
 # ---- Tests, through Wine ----
 include(CTest)
+include(cmake/skipped_tests.cmake)
 if(BUILD_TESTING)
     include(cmake/wine_tests.cmake)
 endif()
