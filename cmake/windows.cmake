@@ -42,6 +42,8 @@ install(CODE [[
     file(COPY_FILE "${verit_dir}/verit.exe" "${verit_dir}/[.exe")
 ]])
 install(FILES README.md DESTINATION .)
+# Named so that a double click opens it.
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 if(VERIT_MANDOC)
     install(FILES "${verit_manual_html}" DESTINATION .)
 endif()

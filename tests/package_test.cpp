@@ -254,4 +254,25 @@ TEST_F(Package, HasDebianLayout)
     EXPECT_EQ(link.st_ino, page.st_ino);
 }
 
+// Debian's copyright file holds the licence, every line of LICENSE but its
+// copyright line, which is the file's Copyright field.
+TEST_F(Package, CopyrightCarriesTheLicence)
+{
+    std::string copyright =
+        read_file(root + "/usr/share/doc/verit/copyright");
+    std::string licence = read_file(VERIT_LICENSE);
+    ASSERT_EQ(licence.rfind("Copyright (c) 2026 the Pellmark authors\n\n", 0),
+              0u);
+    EXPECT_NE(copyright.find("\nCopyright: 2026 the Pellmark authors\n"
+                             "License: ISC\n Permission to use, copy,"),
+              std::string::npos)
+        << copyright;
+    std::istringstream lines(licence.substr(licence.find("\n\n") + 2));
+    std::string line;
+    while (std::getline(lines, line))
+        EXPECT_NE(copyright.find("\n " + (line.empty() ? "." : line) + "\n"),
+                  std::string::npos)
+            << "not in the copyright file: " << line;
+}
+
 }  // namespace
