@@ -37,10 +37,12 @@ endif()
 # ---- Install rules: one folder, as Windows programs are unpacked ----
 install(TARGETS verit RUNTIME DESTINATION .)
 # A copy of verit.exe as installed, stripped when it was.
-install(CODE [[
-    set(verit_dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    file(COPY_FILE "${verit_dir}/verit.exe" "${verit_dir}/[.exe")
-]])
+if(VERIT_INSTALL_BRACKET)
+    install(CODE [[
+        set(verit_dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+        file(COPY_FILE "${verit_dir}/verit.exe" "${verit_dir}/[.exe")
+    ]])
+endif()
 install(FILES README.md DESTINATION .)
 # Named so that a double click opens it.
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)

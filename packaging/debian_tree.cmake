@@ -83,6 +83,9 @@ if(CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 endif()
 
+# dpkg keeps its own list of the package's files and removes them itself.
+file(REMOVE_RECURSE "${root}/${CPACK_VERIT_OWN_DATA}")
+
 # Named one by one: a "[" in a list element would swallow the separators.
 compress("${root}/${CPACK_VERIT_MANDIR}/man1/verit.1")
 
