@@ -25,8 +25,8 @@ if(VERIT_MANDOC)
     set(verit_manual_html "${PROJECT_BINARY_DIR}/verit.html")
     add_custom_command(OUTPUT "${verit_manual_html}" VERBATIM
         COMMAND sh -c "\"$0\" -Thtml \"$1\" > \"$2\"" "${VERIT_MANDOC}"
-                "${PROJECT_SOURCE_DIR}/man/verit.1" "${verit_manual_html}"
-        DEPENDS man/verit.1
+                "${VERIT_BUILT_MAN_PAGE}" "${verit_manual_html}"
+        DEPENDS "${VERIT_BUILT_MAN_PAGE}"
         COMMENT "Writing the manual as HTML")
     add_custom_target(verit_manual_html ALL DEPENDS "${verit_manual_html}")
 else()

@@ -416,6 +416,10 @@ TEST_F(Install, ManOpensBothPages)
         EXPECT_NE(out.find("evaluate a conditional expression"),
                   std::string::npos)
             << out.substr(0, 400);
+        // The footer names the package and its version.
+        EXPECT_NE(out.find(std::string("Pellmark ") + VERIT_PACKAGE_VERSION),
+                  std::string::npos)
+            << out.substr(out.size() > 400 ? out.size() - 400 : 0);
     }
 }
 

@@ -606,7 +606,9 @@ TEST_F(Windows, Package)
     EXPECT_TRUE(read_file(top + "/[.exe") == exe) << "[.exe is no copy";
     EXPECT_EQ(read_file(top + "/README.md").rfind("# verit\n", 0), 0u);
     EXPECT_EQ(read_file(top + "/LICENSE.txt"), read_file(VERIT_LICENSE));
-    EXPECT_NE(read_file(top + "/verit.html").find("<title>VERIT(1)</title>"),
+    const std::string html = read_file(top + "/verit.html");
+    EXPECT_NE(html.find("<title>VERIT(1)</title>"), std::string::npos);
+    EXPECT_NE(html.find(std::string("Pellmark ") + VERIT_PACKAGE_VERSION),
               std::string::npos);
 
     run_options o;
