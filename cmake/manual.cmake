@@ -12,5 +12,6 @@ if(verit_built_page STREQUAL verit_page)
 endif()
 set(VERIT_BUILT_MAN_PAGE "${PROJECT_BINARY_DIR}/man/verit.1")
 file(WRITE "${VERIT_BUILT_MAN_PAGE}.new" "${verit_built_page}")
-file(COPY_FILE "${VERIT_BUILT_MAN_PAGE}.new" "${VERIT_BUILT_MAN_PAGE}" ONLY_IF_DIFFERENT)
+file(COPY_FILE "${VERIT_BUILT_MAN_PAGE}.new" "${VERIT_BUILT_MAN_PAGE}"
+    ONLY_IF_DIFFERENT)
 file(REMOVE "${VERIT_BUILT_MAN_PAGE}.new")

@@ -14,7 +14,8 @@ endforeach()
 set(verit_docdir "${CMAKE_INSTALL_DOCDIR}")
 file(RELATIVE_PATH verit_up "/p/${verit_own_data}" "/p")
 configure_file(packaging/uninstall.in "${PROJECT_BINARY_DIR}/uninstall" @ONLY)
-install(PROGRAMS "${PROJECT_BINARY_DIR}/uninstall" DESTINATION "${verit_own_data}")
+install(PROGRAMS "${PROJECT_BINARY_DIR}/uninstall"
+    DESTINATION "${verit_own_data}")
 
 # The install's own list is a CMake list whose "[" would join its elements
 # (bracketed text keeps its separators), so it is turned into lines as a
