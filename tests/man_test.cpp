@@ -189,16 +189,10 @@ TEST(ManPage, PassesMandocLint)
     if (!on_path("mandoc"))
         GTEST_SKIP() << "mandoc is not installed (Debian package mandoc), "
                         "so the page is not linted";
-    std::string command =
-        std::string("mandoc -Tlint -Wall '") + VERIT_MAN_PAGE + "' 2>&1";
-    FILE *p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
+    int status;
+    std::string out = command_output(
+        std::string("mandoc -Tlint -Wall '") + VERIT_MAN_PAGE + "' 2>&1",
+        status);
     EXPECT_EQ(out, "");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -255,9 +249,10 @@ TEST(ManPage, ExamplesStandApartAndFollowTheCaveats)
             ++displays;
         } else if (line == ".Ed") {
             in_display = false;
-            if (i + 1 < lines.size())
+            if (i + 1 < lines.size()) {
                 EXPECT_EQ(lines[i + 1], ".Pp") << "after display "
                                                << displays;
+            }
         } else if (in_display) {
             // The words of the command up to the shell's first separator.
             bool connective = false, variable = false;

@@ -402,16 +402,9 @@ TEST_F(Install, ManOpensBothPages)
     for (const std::string &page : pages) {
         std::string path = prefix + "/share/man/man1/" + page;
         SCOPED_TRACE(path);
-        std::string command =
-            "MANPAGER=cat MANWIDTH=80 man -l '" + path + "' 2>&1";
-        FILE *p = popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        int status = pclose(p);
+        int status;
+        std::string out = command_output(
+            "MANPAGER=cat MANWIDTH=80 man -l '" + path + "' 2>&1", status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
         EXPECT_NE(out.find("evaluate a conditional expression"),
                   std::string::npos)
