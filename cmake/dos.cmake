@@ -109,6 +109,7 @@ include(packaging/CPack.cmake)
 
 # ---- Tests, under DOSBox ----
 include(CTest)
-if(BUILD_TESTING AND EXISTS "${PROJECT_SOURCE_DIR}/cmake/dos_tests.cmake")
+include(cmake/skipped_tests.cmake)
+if(BUILD_TESTING)
     include(cmake/dos_tests.cmake)
 endif()

@@ -40,6 +40,7 @@ ExternalProject_Add(verit_dos_tests
         -DVERIT_DOSBOX:FILEPATH=${VERIT_DOSBOX}
         -DVERIT_BUG_REPORT_ADDRESS:STRING=${VERIT_BUG_REPORT_ADDRESS}
         -DVERIT_COPYRIGHT:STRING=${VERIT_COPYRIGHT}
+        -DVERIT_SKIP_LOG:FILEPATH=${VERIT_SKIP_LOG}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     # The benchmark builds its driver there after the configure step alone.

@@ -288,15 +288,35 @@ wait_bounded(pid_t pid, int *ws)
 }
 
 static std::string
-slurp(FILE *f)
+read_rest(FILE *f)
 {
     std::string text;
-    rewind(f);
     char buf[65536];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);
+    return text;
+}
+
+static std::string
+slurp(FILE *f)
+{
+    rewind(f);
+    std::string text = read_rest(f);
     fclose(f);
+    return text;
+}
+
+std::string
+command_output(const std::string &command, int &status)
+{
+    FILE *p = popen(command.c_str(), "r");
+    if (p == nullptr) {
+        status = -1;
+        return "";
+    }
+    std::string text = read_rest(p);
+    status = pclose(p);
     return text;
 }
 

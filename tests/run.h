@@ -104,6 +104,10 @@ bool is_write_error(const std::string &err, const std::string &name,
 /// The whole content of a file, or "" when it cannot be read.
 std::string read_file(const std::string &path);
 
+/// What the shell command writes on stdout (its stderr too, when it says
+/// 2>&1), with its wait status in STATUS (-1 when it cannot be started).
+std::string command_output(const std::string &command, int &status);
+
 /// Printable form of an argument vector, for naming a failing row.
 std::string show_args(const std::vector<std::string> &args);
 
