@@ -328,6 +328,9 @@ class Install : public testing::Test {
         if (target_is_windows())
             GTEST_SKIP() << "POSIX only: the Windows build installs one "
                             "folder (Windows.Package has its .zip)";
+        if (target_is_dos())
+            GTEST_SKIP() << "POSIX only: the DOS build installs one folder "
+                            "(Dos.Package has its .zip)";
         char tmpl[] = "/tmp/verit-install-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root = tmpl;
