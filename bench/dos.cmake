@@ -5,7 +5,8 @@
 
 # The floor: the same MZ layout and memory, and an entry that ends at once.
 add_executable(bench_dos_empty EXCLUDE_FROM_ALL bench/dos_empty.S)
-target_link_options(bench_dos_empty PRIVATE -nostdlib -static -no-pie
+target_compile_options(bench_dos_empty PRIVATE -m16)
+target_link_options(bench_dos_empty PRIVATE -m16 -nostdlib -static -no-pie
     "-Wl,-T,${PROJECT_SOURCE_DIR}/dos/mz.ld" -Wl,--build-id=none)
 set_target_properties(bench_dos_empty PROPERTIES SUFFIX .exe
     LINKER_LANGUAGE CXX LINK_DEPENDS "${PROJECT_SOURCE_DIR}/dos/mz.ld")

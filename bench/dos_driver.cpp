@@ -1,7 +1,8 @@
 // The DOS start-up benchmark's driver: in one DOSBox session, the tests'
 // launcher runs blocks of runs of verit.exe, of an empty program of the
-// same MZ layout and of the runtime's start-up alone, in turn, for each
-// typical expression. DOSBox's clock stands still while DOS serves a
+// same MZ layout, of verit.exe itself with an entry that ends at once (the
+// same load, none of the work) and of the runtime's start-up alone, in
+// turn, for each typical expression. DOSBox's clock stands still while DOS serves a
 // call, so only the host can time a run: the launcher closes a marker
 // file after each block, inotify reports it, and a block's time is the
 // gap between two markers.
@@ -52,6 +53,7 @@ struct program {
 const program programs[] = {
     {"verit", dos_verit_path},
     {"empty", "C:\\HOST\\EMPTY.EXE"},
+    {"same size", "C:\\HOST\\LOADONLY.EXE"},
     {"start-up", "C:\\HOST\\START.EXE"},
 };
 constexpr size_t program_count = sizeof programs / sizeof programs[0];
@@ -138,6 +140,36 @@ block(const char *path, const char *tail, int runs)
     return c;
 }
 
+// verit.exe with its entry replaced by "mov ax, 4C00h; int 21h": the same
+// header, size and bytes to load, and no work.
+void
+write_load_only(const char *verit, const std::string &path)
+{
+    FILE *in = fopen(verit, "rb");
+    if (in == nullptr)
+        fail(std::string("cannot read ") + verit);
+    std::string image;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0)
+        image.append(buf, n);
+    fclose(in);
+    if (image.size() < 0x40 || image[0] != 'M' || image[1] != 'Z')
+        fail(std::string(verit) + " is no MZ program");
+    size_t code = (size_t)((unsigned char)image[8]
+                           | (unsigned char)image[9] << 8) * 16;
+    static const char exit_now[] = {'\xb8', '\x00', '\x4c', '\xcd', '\x21'};
+    if (code + sizeof exit_now > image.size())
+        fail(std::string(verit) + " has no code");
+    image.replace(code, sizeof exit_now, exit_now, sizeof exit_now);
+    image[0x14] = image[0x15] = image[0x16] = image[0x17] = 0;  // CS:IP
+    FILE *out = fopen(path.c_str(), "wb");
+    if (out == nullptr || fwrite(image.data(), 1, image.size(), out)
+                              != image.size()
+        || fclose(out) != 0)
+        fail("cannot write " + path);
+}
+
 // The order of the programs in round R: turned about every other round,
 // so that a drift of the machine's speed weighs on each alike.
 size_t
@@ -179,6 +211,7 @@ main(int argc, char **argv)
         if (system(command.c_str()) != 0)
             fail("cannot copy " + std::string(from));
     }
+    write_load_only(s.verit, host + "/LOADONLY.EXE");
     int watch = inotify_init1(IN_CLOEXEC);
     if (watch < 0 || inotify_add_watch(watch, drive.c_str(), IN_CLOSE_WRITE)
                          < 0)
@@ -235,6 +268,7 @@ main(int argc, char **argv)
     const size_t first = program_count;  // after the warm-up
     std::vector<double> per_run[expression_count][program_count];
     std::vector<double> ratios[expression_count];
+    std::vector<double> load_ratios[expression_count];
     for (int r = 0; r < s.rounds; ++r) {
         for (size_t e = 0; e < expression_count; ++e) {
             double us[program_count];
@@ -246,6 +280,7 @@ main(int argc, char **argv)
             for (size_t p = 0; p < program_count; ++p)
                 per_run[e][p].push_back(us[p]);
             ratios[e].push_back(us[0] / us[1]);
+            load_ratios[e].push_back(us[2] / us[1]);
         }
     }
 
@@ -255,16 +290,21 @@ main(int argc, char **argv)
            "on the host from the marker file the launcher closes after "
            "each;\nmicroseconds per run, medians over the rounds\n\n",
            s.core.c_str(), s.rounds, s.runs);
-    printf("%-20s %8s %8s %9s %12s %8s %8s %9s\n", "expression", "verit",
-           "empty", "start-up", "verit/empty", "min", "max", "goal");
+    printf("%-18s %7s %7s %9s %8s %11s %7s %7s %10s %8s\n", "expression",
+           "verit", "empty", "same size", "start-up", "verit/empty", "min",
+           "max", "size/empty", "goal");
     for (size_t e = 0; e < expression_count; ++e) {
         auto [lo, hi] = std::minmax_element(ratios[e].begin(),
                                             ratios[e].end());
-        printf("%-20s %8.1f %8.1f %9.1f %12.3f %8.3f %8.3f %9s\n",
+        printf("%-18s %7.1f %7.1f %9.1f %8.1f %11.3f %7.3f %7.3f %10.3f %8s\n",
                expressions[e].label, median(per_run[e][0]),
                median(per_run[e][1]), median(per_run[e][2]),
-               median(ratios[e]), *lo, *hi, "<= 1.25");
+               median(per_run[e][3]), median(ratios[e]), *lo, *hi,
+               median(load_ratios[e]), "<= 1.25");
     }
+    printf("\n\"same size\" is verit.exe with an entry that ends at once: "
+           "what loading its\nimage costs; size/empty is that cost against "
+           "the empty program's.\n");
     printf("\nThe ratio verit/empty in each round\n\nround");
     for (const expression &e : expressions)
         printf(" %20s", e.label);
