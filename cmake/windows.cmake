@@ -34,8 +34,8 @@ if(VERIT_MANDOC)
     set(verit_manual_html "${PROJECT_BINARY_DIR}/verit.html")
     add_custom_command(OUTPUT "${verit_manual_html}" VERBATIM
         COMMAND sh -c "\"$0\" -Thtml \"$1\" > \"$2\"" "${VERIT_MANDOC}"
-                "${PROJECT_SOURCE_DIR}/man/verit.1" "${verit_manual_html}"
-        DEPENDS man/verit.1
+                "${VERIT_BUILT_MAN_PAGE}" "${verit_manual_html}"
+        DEPENDS "${VERIT_BUILT_MAN_PAGE}"
         COMMENT "Writing the manual as HTML")
     add_custom_target(verit_manual_html ALL DEPENDS "${verit_manual_html}")
 else()
@@ -46,11 +46,15 @@ endif()
 # ---- Install rules: one folder, as Windows programs are unpacked ----
 install(TARGETS verit RUNTIME DESTINATION .)
 # A copy of verit.exe as installed, stripped when it was.
-install(CODE [[
-    set(verit_dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    file(COPY_FILE "${verit_dir}/verit.exe" "${verit_dir}/[.exe")
-]])
+if(VERIT_INSTALL_BRACKET)
+    install(CODE [[
+        set(verit_dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+        file(COPY_FILE "${verit_dir}/verit.exe" "${verit_dir}/[.exe")
+    ]])
+endif()
 install(FILES README.md DESTINATION .)
+# Named so that a double click opens it.
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 if(VERIT_MANDOC)
     install(FILES "${verit_manual_html}" DESTINATION .)
 endif()
@@ -60,6 +64,7 @@ include(packaging/CPack.cmake)
 
 # ---- Tests, through Wine ----
 include(CTest)
+include(cmake/skipped_tests.cmake)
 if(BUILD_TESTING)
     include(cmake/wine_tests.cmake)
 endif()

@@ -52,6 +52,7 @@ ExternalProject_Add(verit_wine_tests
         -DVERIT_WINEPREFIX:PATH=${PROJECT_BINARY_DIR}/wineprefix
         -DVERIT_BUG_REPORT_ADDRESS:STRING=${VERIT_BUG_REPORT_ADDRESS}
         -DVERIT_COPYRIGHT:STRING=${VERIT_COPYRIGHT}
+        -DVERIT_SKIP_LOG:FILEPATH=${VERIT_SKIP_LOG}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     DEPENDS verit verit_launch verit_volume_probe)

@@ -33,8 +33,9 @@ constexpr long short_name_max = 12;
 int status_of(const char *name, file_status *st);
 /// The same for NAME itself, when that is a symbolic link.
 int link_status_of(const char *name, file_status *st);
-/// Whether two statuses are of one file.
-int is_same_file(const file_status *a, const file_status *b);
+/// Whether NAME_A and NAME_B, whose statuses are A and B, are one file.
+int is_same_file(const char *name_a, const file_status *a,
+                 const char *name_b, const file_status *b);
 
 /// The identity that owns files, as their statuses report it.
 uint64_t effective_user();

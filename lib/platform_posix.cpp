@@ -65,7 +65,8 @@ link_status_of(const char *name, file_status *st)
 }
 
 int
-is_same_file(const file_status *a, const file_status *b)
+is_same_file(const char * /*name_a*/, const file_status *a,
+             const char * /*name_b*/, const file_status *b)
 {
     return a->device == b->device && a->file_id == b->file_id;
 }

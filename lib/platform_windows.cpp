@@ -182,7 +182,8 @@ has_identity(const file_status *st)
 }
 
 int
-is_same_file(const file_status *a, const file_status *b)
+is_same_file(const char * /*name_a*/, const file_status *a,
+             const char * /*name_b*/, const file_status *b)
 {
     return has_identity(a) && has_identity(b) && a->device == b->device
            && a->file_id == b->file_id;

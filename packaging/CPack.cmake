@@ -20,12 +20,19 @@ malformed. Started under the name [ it wants a closing ].
 It is a single static program that costs no more than starting a program
 that does nothing, for shell scripts that run it thousands of times.")
 set(CPACK_SYSTEM_NAME "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
-if(WIN32)
+set(CPACK_STRIP_FILES ON)
+if(VERIT_DOS)
+    # The files at the top of the .zip: DOS names have no room for a
+    # folder named for the version.
+    set(CPACK_SYSTEM_NAME DOS)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    set(CPACK_STRIP_FILES OFF)
+elseif(WIN32)
     set(CPACK_GENERATOR ZIP)
 else()
     set(CPACK_GENERATOR DEB TGZ)
 endif()
-set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -44,9 +51,11 @@ endif()
 # added to the staged tree of the .deb only; the other trees stay as installed.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake")
 set(CPACK_VERIT_PACKAGING_DIR "${CMAKE_CURRENT_LIST_DIR}")
+set(CPACK_VERIT_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_VERIT_MANDIR "${CMAKE_INSTALL_MANDIR}")
 set(CPACK_VERIT_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
 set(CPACK_VERIT_BINDIR "${CMAKE_INSTALL_BINDIR}")
+set(CPACK_VERIT_OWN_DATA "${CMAKE_INSTALL_DATADIR}/verit")
 set(CPACK_VERIT_STRIP "${CMAKE_STRIP}")
 
 include(CPack)

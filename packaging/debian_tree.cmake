@@ -1,7 +1,7 @@
 # Run by cpack on each staged tree: gives the tree of the .deb what Debian
 # asks of a package (pages and changelog compressed with gzip -9n, the
-# copyright file, the lintian overrides, no .comment in the binary), and
-# keeps it clear of the names the system itself owns.
+# copyright file with the licence, the lintian overrides, no .comment in the
+# binary), and keeps it clear of the names the system itself owns.
 # SPDX-License-Identifier: ISC
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
@@ -33,9 +33,26 @@ endif()
 file(MAKE_DIRECTORY "${docdir}" "${root}/share/lintian/overrides")
 file(CHMOD "${docdir}" "${root}/share/lintian" "${root}/share/lintian/overrides"
     PERMISSIONS ${dir_mode})
-file(COPY "${src}/copyright" "${src}/changelog" DESTINATION "${docdir}"
+file(COPY "${src}/changelog" DESTINATION "${docdir}"
     FILE_PERMISSIONS ${file_mode})
 compress("${docdir}/changelog")
+
+# The copyright file carries the licence: packaging/copyright, then the text
+# of LICENSE after its copyright line, each line indented by one blank and
+# an empty line written as " .". LICENSE itself is not shipped beside it.
+file(READ "${CPACK_VERIT_LICENSE}" licence)
+if(NOT licence MATCHES "^Copyright [^\n]*\n\n")
+    message(FATAL_ERROR "${CPACK_VERIT_LICENSE} does not begin with its "
+        "copyright line and an empty line")
+endif()
+string(REGEX REPLACE "^Copyright [^\n]*\n\n" "" licence "${licence}")
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+file(READ "${src}/copyright" copyright)
+file(WRITE "${docdir}/copyright" "${copyright} ${licence}\n")
+file(CHMOD "${docdir}/copyright" PERMISSIONS ${file_mode})
+file(REMOVE "${docdir}/LICENSE")
 file(COPY_FILE "${src}/lintian-overrides"
     "${root}/share/lintian/overrides/verit")
 file(CHMOD "${root}/share/lintian/overrides/verit" PERMISSIONS ${file_mode})
@@ -65,6 +82,9 @@ if(CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 endif()
+
+# dpkg keeps its own list of the package's files and removes them itself.
+file(REMOVE_RECURSE "${root}/${CPACK_VERIT_OWN_DATA}")
 
 # Named one by one: a "[" in a list element would swallow the separators.
 compress("${root}/${CPACK_VERIT_MANDIR}/man1/verit.1")

@@ -215,7 +215,7 @@ eval_binary()
         file_status rs;
         if (stat_nonempty(left, &ls) != 0 || stat_nonempty(right, &rs) != 0)
             return 0;
-        return is_same_file(&ls, &rs);
+        return is_same_file(left, &ls, right, &rs);
     }
     }
     return 0;

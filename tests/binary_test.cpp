@@ -204,8 +204,11 @@ TEST(Binary, LengthOperands)
 
 TEST(Binary, LengthOfALongString)
 {
-    // A Windows command line holds at most 32,767 characters.
-    const size_t n = target_is_windows() ? 32000 : 100000;
+    // A Windows command line holds at most 32,767 characters; DOS passes
+    // the vector in CMDLINE, in an environment of at most 32 KiB.
+    const size_t n = target_is_windows() ? 32000
+                     : target_is_dos()   ? 30000
+                                         : 100000;
     std::string long_text(n, 'x');
     check("verit", {{"-l", long_text, "-eq", std::to_string(n)}, 0, ""});
     check("verit", {{"-l", long_text, "=", std::to_string(n)}, 0, ""});
@@ -273,6 +276,15 @@ TEST(Binary, CursorAfterTheForm)
 class FileComparisons : public testing::Test {
   protected:
     static std::string dir;
+
+    void
+    SetUp() override
+    {
+        if (target_is_dos())
+            GTEST_SKIP() << "DOS: the files are on this machine, out of "
+                            "DOS's reach (Dos.Times and Dos.SameFile compare "
+                            "files of a FAT image)";
+    }
 
     static void
     make_file(const std::string &name, time_t sec, long nsec)

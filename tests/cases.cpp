@@ -26,3 +26,16 @@ check_both_names(const cli_case &c)
     bracketed.args.push_back("]");
     check("[", bracketed);
 }
+
+std::vector<std::string>
+chain(size_t operands, const std::string &op, const std::string &each)
+{
+    std::vector<std::string> v;
+    v.reserve(2 * operands);
+    for (size_t i = 0; i < operands; ++i) {
+        if (i)
+            v.push_back(op);
+        v.push_back(each);
+    }
+    return v;
+}

@@ -21,3 +21,7 @@ void check(const std::string &argv0, const cli_case &c,
 
 /// The same row under "verit", then in the bracket form closed by "]".
 void check_both_names(const cli_case &c);
+
+/// OPERANDS copies of EACH joined by OP: "x -a x -a x".
+std::vector<std::string> chain(size_t operands, const std::string &op,
+                               const std::string &each);

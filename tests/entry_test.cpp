@@ -80,9 +80,10 @@ TEST(BracketForm, ClosingBracket)
 
 TEST(BracketForm, OtherNamesAreTheOrdinaryForm)
 {
-    if (target_is_windows())
-        GTEST_SKIP() << "POSIX only: on Windows a path or a final .exe still "
-                        "names the bracket form (Windows.BracketForm)";
+    if (target_is_windows() || target_is_dos())
+        GTEST_SKIP() << "POSIX only: on Windows and DOS a path or a final "
+                        ".exe still names the bracket form "
+                        "(Windows.BracketForm, Dos.BracketForm)";
     for (std::string name : {"/usr/bin/[", "./[", "[.exe", "[[", "verit"}) {
         check(name, {{"x", "]"}, 1, "argument expected\n"});
         check(name, {{"]"}, 0, ""});

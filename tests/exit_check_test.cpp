@@ -135,6 +135,9 @@ system_translation(const char *name, std::string &skipped)
 // the test writes itself.
 TEST(ExitCheck, TranslatedSystemText)
 {
+    if (target_is_dos())
+        GTEST_SKIP() << "DOS: the runtime's system texts come in one "
+                        "language";
     const char *name = "de_DE.UTF-8";
     run_options o;
     o.stdout_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -194,6 +197,9 @@ TEST(ExitCheck, StdoutClosed)
 // affair, so the system's text is optional here.
 TEST(ExitCheck, TerminalWhoseOtherSideIsClosed)
 {
+    if (target_is_dos())
+        GTEST_SKIP() << "DOS: its console takes every write; there is no "
+                        "terminal whose other side can go";
     pred_fixture::pty_pair pty;
     if (!pty.open_pair())
         GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
@@ -229,6 +235,9 @@ TEST(ExitCheck, LiveTerminalGetsTheText)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: Wine's console draws on a terminal with "
                         "control sequences of its own";
+    if (target_is_dos())
+        GTEST_SKIP() << "DOS: the console is DOSBox's screen, which no test "
+                        "reads (Dos.TextMode has the text's bytes)";
     pred_fixture::pty_pair pty;
     if (!pty.open_pair())
         GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);

@@ -142,8 +142,9 @@ TEST(Grammar, NoShortCircuit)
 // The kernel passes about 2 MiB of arguments and their pointers under the
 // default 8 MiB stack: some 10 bytes an element, so a 200,001-element chain
 // fits when its operands are empty, and an all-"x" one of 190,001 elements.
-// A Windows command line holds at most 32,767 characters, so these vectors
-// are POSIX only; the Windows table keeps the nesting bound.
+// A Windows command line holds at most 32,767 characters and a DOS
+// environment 32 KiB, so these vectors are POSIX only; the Windows and DOS
+// tables keep the nesting bound.
 
 class LongVectors : public testing::Test {
   protected:
@@ -153,21 +154,11 @@ class LongVectors : public testing::Test {
         if (target_is_windows())
             GTEST_SKIP() << "POSIX only: a Windows command line holds at most "
                             "32,767 characters";
+        if (target_is_dos())
+            GTEST_SKIP() << "POSIX only: DOS passes a long vector in an "
+                            "environment of at most 32 KiB (Dos.NestingBound)";
     }
 };
-
-std::vector<std::string>
-chain(size_t operands, const std::string &op, const std::string &each)
-{
-    std::vector<std::string> v;
-    v.reserve(2 * operands);
-    for (size_t i = 0; i < operands; ++i) {
-        if (i)
-            v.push_back(op);
-        v.push_back(each);
-    }
-    return v;
-}
 
 std::vector<std::string>
 repeat(size_t n, std::vector<std::string> unit)

@@ -139,8 +139,8 @@ TEST(EveryByte, LoneOperandIsANonEmptyString)
 class EveryByteUnary : public testing::TestWithParam<char> {};
 
 // In an empty folder no one-byte name but "." and "/" is a file (and "\",
-// the root, on Windows), so every file predicate is false for the others;
-// those are only required to be answered sanely.
+// the root, on Windows and DOS), so every file predicate is false for the
+// others; those are only required to be answered sanely.
 TEST_P(EveryByteUnary, AsOperand)
 {
     const char letter = GetParam();
@@ -165,7 +165,8 @@ TEST_P(EveryByteUnary, AsOperand)
                                     : "integer expression expected after -t\n");
             break;
         default:
-            if (b != '.' && b != '/' && !(b == '\\' && target_is_windows()))
+            if (b != '.' && b != '/'
+                && !(b == '\\' && (target_is_windows() || target_is_dos())))
                 expect_answer(r, 1, "");
             break;
         }
@@ -225,6 +226,9 @@ constexpr const char *file_letters = "abcdefgkLhprsSuwxOG";
 
 TEST(FileNames, LongerThanPathMaxAreNoFiles)
 {
+    if (target_is_dos())
+        GTEST_SKIP() << "DOS: the folder and the file it names are on this "
+                        "machine, out of DOS's reach";
     scratch_dir dir;
     dir.make_file("f");
     // "././.../f" names an existing file, but the kernel refuses the name.
@@ -258,6 +262,9 @@ TEST(FileNames, LongerThanPathMaxAreNoFiles)
 // checked at any length.
 TEST(FileNames, ExecutableLookupAt259And260Bytes)
 {
+    if (target_is_dos())
+        GTEST_SKIP() << "POSIX only: a DOS path holds at most 64 bytes, and "
+                        "the folder is on this machine";
     scratch_dir dir;
     dir.make_dir("ddddddd");
     dir.make_dir("dddddddd");
@@ -287,9 +294,9 @@ struct name_case {
 
 TEST(FileNames, NewlinesInvalidUtf8AndLeadingDashes)
 {
-    if (target_is_windows())
-        GTEST_SKIP() << "POSIX only: a Windows file name holds no newline, "
-                        "and these bytes name other files there";
+    if (target_is_windows() || target_is_dos())
+        GTEST_SKIP() << "POSIX only: a Windows or DOS file name holds no "
+                        "newline, and these bytes name other files there";
     scratch_dir dir;
     for (const char *name : {"a\nb", "\n", "\xff\xfe\xfd", "\xc3\x28", "-f",
                              "-", "--help", "-a", "!"})
@@ -363,6 +370,9 @@ TEST(Sizes, LargestSingleArgument)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: a Windows command line holds at most "
                         "32,767 characters";
+    if (target_is_dos())
+        GTEST_SKIP() << "POSIX only: DOS passes a long vector in an "
+                        "environment of at most 32 KiB";
     // A whole mebibyte is more than the kernel takes for one argument.
     EXPECT_THROW(run({std::string(1 << 20, 'x')}), std::runtime_error);
     const size_t n = largest_single_argument();
@@ -437,6 +447,9 @@ TEST(Sizes, VectorCloseToArgMax)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: a Windows command line holds at most "
                         "32,767 characters";
+    if (target_is_dos())
+        GTEST_SKIP() << "POSIX only: DOS passes a long vector in an "
+                        "environment of at most 32 KiB (Dos.NestingBound)";
     const size_t limit = (size_t)sysconf(_SC_ARG_MAX);
     const size_t slack = 4096;
 
@@ -615,6 +628,8 @@ TEST(Streams, StdoutOnPipeWithoutReader)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: Windows has no SIGPIPE "
                         "(Windows.WriteErrorAtExit has the pipe)";
+    if (target_is_dos())
+        GTEST_SKIP() << "POSIX only: DOS has no pipes";
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     close(fds[0]);
@@ -672,7 +687,9 @@ TEST(Environment, UnknownAndMalformedLocales)
     expect_unaffected({"LC_ALL=de_DE.UTF-8@@@", "LANG=C"});
     expect_unaffected({"LC_ALL=../../../../../../etc/passwd"});
     expect_unaffected({"LANG=/", "LC_MESSAGES=\xff\xfe", "LC_CTYPE=="});
-    expect_unaffected({"LC_ALL=" + std::string(100000, 'e')});
+    // A DOS environment holds at most 32 KiB.
+    expect_unaffected(
+        {"LC_ALL=" + std::string(target_is_dos() ? 30000 : 100000, 'e')});
     expect_unaffected({"LC_ALL=C.UTF-8"});
 }
 
@@ -683,8 +700,9 @@ TEST(Environment, PosixlyCorrectEmptyAndHuge)
     const std::string version = baseline_out({"--version"});
     const std::string name = "POSIXLY_CORRECT=";
     std::vector<std::string> values = {name};
-    // A Windows environment variable holds at most 32,767 characters.
-    if (!target_is_windows())
+    // A Windows environment variable holds at most 32,767 characters, a
+    // DOS environment 32 KiB in all.
+    if (!target_is_windows() && !target_is_dos())
         values.push_back(name + std::string(largest_single_argument()
                                             - name.size(), 'y'));
     for (const std::string &var : values) {

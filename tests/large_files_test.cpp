@@ -37,6 +37,15 @@ constexpr off_t big_size = (off_t)3 << 30;
 
 class LargeFiles : public testing::Test {
   protected:
+    void
+    SetUp() override
+    {
+        if (target_is_dos())
+            GTEST_SKIP() << "DOS: the files are on this machine, out of "
+                            "DOS's reach; a FAT file holds less than 4 GiB "
+                            "and dates from 1980 to 2107 (Dos.Times)";
+    }
+
     static std::string dir;
     // Why a part of the fixture could not be made here, else empty.
     static std::string no_big_file;

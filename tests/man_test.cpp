@@ -1,5 +1,6 @@
-// The manual page: it names every operator that the help text lists, and
-// mandoc's checker finds nothing to say about it.
+// The manual page: it names every operator that the help text lists, its
+// sections and examples are in order, and mandoc's checker finds nothing to
+// say about it.
 // SPDX-License-Identifier: ISC
 #include <gtest/gtest.h>
 
@@ -188,18 +189,83 @@ TEST(ManPage, PassesMandocLint)
     if (!on_path("mandoc"))
         GTEST_SKIP() << "mandoc is not installed (Debian package mandoc), "
                         "so the page is not linted";
-    std::string command =
-        std::string("mandoc -Tlint -Wall '") + VERIT_MAN_PAGE + "' 2>&1";
-    FILE *p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
+    int status;
+    std::string out = command_output(
+        std::string("mandoc -Tlint -Wall '") + VERIT_MAN_PAGE + "' 2>&1",
+        status);
     EXPECT_EQ(out, "");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The lines of section NAME of the page, without its .Sh line.
+std::vector<std::string>
+section_lines(const std::string &page, const std::string &name)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(page);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(".Sh ", 0) == 0)
+            inside = line == ".Sh " + name;
+        else if (inside)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ManPage, SectionsInTheUsualOrder)
+{
+    std::string page = read_file(VERIT_MAN_PAGE);
+    std::vector<std::string> sections;
+    std::istringstream in(page);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(".Sh ", 0) == 0)
+            sections.push_back(line.substr(4));
+    const std::vector<std::string> expected = {
+        "NAME",     "SYNOPSIS",    "DESCRIPTION", "ENVIRONMENT",
+        "FILES",    "EXIT STATUS", "EXAMPLES",    "DIAGNOSTICS",
+        "SEE ALSO", "CAVEATS",     "BUGS"};
+    EXPECT_EQ(sections, expected);
+    EXPECT_FALSE(section_lines(page, "SEE ALSO").empty());
+    EXPECT_FALSE(section_lines(page, "BUGS").empty());
+}
+
+// Each example's caption starts a paragraph after the display before it,
+// and no example joins operands from variables with -a or -o, which the
+// caveats advise against: there the shell's && and || join separate runs.
+TEST(ManPage, ExamplesStandApartAndFollowTheCaveats)
+{
+    std::vector<std::string> lines =
+        section_lines(read_file(VERIT_MAN_PAGE), "EXAMPLES");
+    ASSERT_FALSE(lines.empty());
+    bool in_display = false;
+    int displays = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        if (line.rfind(".Bd", 0) == 0) {
+            in_display = true;
+            ++displays;
+        } else if (line == ".Ed") {
+            in_display = false;
+            if (i + 1 < lines.size()) {
+                EXPECT_EQ(lines[i + 1], ".Pp") << "after display "
+                                               << displays;
+            }
+        } else if (in_display) {
+            // The words of the command up to the shell's first separator.
+            bool connective = false, variable = false;
+            for (const std::string &w : split_words(line)) {
+                if (w == "&&" || w == "||" || w == "|" || w.back() == ';')
+                    break;
+                connective |= w == "\\-a" || w == "\\-o";
+                variable |= w.find('$') != std::string::npos && w != "$#";
+            }
+            EXPECT_FALSE(connective && variable) << line;
+        }
+    }
+    EXPECT_GT(displays, 5);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The .deb as users get it: unpacked into a scratch root with dpkg-deb, its
-// two names work, Debian's files are where they belong, and it holds none
-// of the names the system's own package owns.
+// The ways in, as users take them. The .deb unpacked into a scratch root
+// with dpkg-deb: its two names work, Debian's files are where they belong,
+// and it holds none of the names the system's own package owns. cmake
+// --install and the tarball: the same tree, both pages open, and the
+// uninstall script of a prefix takes it all away again.
 // SPDX-License-Identifier: ISC
 #include <gtest/gtest.h>
 
@@ -27,16 +29,18 @@
 #ifndef VERIT_PACKAGE_VERSION
 #error "VERIT_PACKAGE_VERSION must give the version being packaged"
 #endif
+#ifndef VERIT_CMAKE
+#error "VERIT_CMAKE must name the cmake that installs this build"
+#endif
 
 extern char **environ;
 
 namespace {
 
-// The newest verit_VERSION_ARCH.deb in the package folder, or "".
+// The newest PREFIX*SUFFIX in the package folder, or "".
 std::string
-find_deb()
+find_package(const std::string &prefix, const std::string &suffix)
 {
-    std::string prefix = std::string("verit_") + VERIT_PACKAGE_VERSION + "_";
     std::string best;
     time_t best_time = 0;
     DIR *dir = opendir(VERIT_PACKAGE_DIR);
@@ -44,8 +48,11 @@ find_deb()
         return best;
     while (struct dirent *e = readdir(dir)) {
         std::string name = e->d_name;
-        if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 4
-            || name.compare(name.size() - 4, 4, ".deb") != 0)
+        if (name.rfind(prefix, 0) != 0
+            || name.size() < prefix.size() + suffix.size()
+            || name.compare(name.size() - suffix.size(), suffix.size(),
+                            suffix)
+                   != 0)
             continue;
         std::string path = std::string(VERIT_PACKAGE_DIR) + "/" + name;
         struct stat st;
@@ -56,6 +63,22 @@ find_deb()
     }
     closedir(dir);
     return best;
+}
+
+// Why a package cannot be tested here (none, or older than the binary), or
+// "" when it can.
+std::string
+package_missing(const std::string &path, const std::string &pattern)
+{
+    struct stat pkg_st, bin_st;
+    if (path.empty())
+        return "no " + pattern + " in " VERIT_PACKAGE_DIR
+               "; build it with: cmake --workflow --preset package";
+    if (stat(path.c_str(), &pkg_st) == 0 && stat(verit_path(), &bin_st) == 0
+        && pkg_st.st_mtime < bin_st.st_mtime)
+        return path + " is older than " + verit_path()
+               + "; package again with: cmake --workflow --preset package";
+    return "";
 }
 
 int
@@ -110,21 +133,15 @@ class Package : public testing::Test {
         if (target_is_windows())
             GTEST_SKIP() << "POSIX only: the .deb (Windows.Package has the "
                             ".zip)";
+        if (target_is_dos())
+            GTEST_SKIP() << "POSIX only: the .deb (Dos.Package has the .zip)";
         // CI asks for the package; a plain test run does without one.
         bool required = getenv("VERIT_PACKAGE_REQUIRED") != nullptr;
-        std::string deb = find_deb();
-        struct stat deb_st, bin_st;
-        std::string why;
-        if (deb.empty())
-            why = std::string("no verit_") + VERIT_PACKAGE_VERSION
-                  + "_*.deb in " VERIT_PACKAGE_DIR
-                    "; build it with: cmake --workflow --preset package";
-        else if (stat(deb.c_str(), &deb_st) == 0
-                 && stat(verit_path(), &bin_st) == 0
-                 && deb_st.st_mtime < bin_st.st_mtime)
-            why = deb + " is older than " + verit_path()
-                  + "; package again with: cmake --workflow --preset package";
-        else if (!on_path("dpkg-deb"))
+        const std::string name = std::string("verit_") + VERIT_PACKAGE_VERSION
+                                 + "_";
+        std::string deb = find_package(name, ".deb");
+        std::string why = package_missing(deb, name + "*.deb");
+        if (why.empty() && !on_path("dpkg-deb"))
             why = "dpkg-deb is not installed, so the .deb cannot be unpacked";
         if (!why.empty()) {
             if (required)
@@ -221,6 +238,19 @@ note_entry(const char *path, const struct stat *st, int, struct FTW *)
     return 0;
 }
 
+// The entries of the tree below DIR, as note_entry names them; its
+// directories whose mode is not 0755 go to DIRS.
+std::set<std::string>
+tree_of(const std::string &dir, std::set<std::string> &dirs)
+{
+    std::set<std::string> entries;
+    tree_entries = &entries;
+    bad_dirs = &dirs;
+    root_length = dir.size();
+    EXPECT_EQ(nftw(dir.c_str(), note_entry, 16, FTW_PHYS), 0) << dir;
+    return entries;
+}
+
 TEST_F(Package, HasDebianLayout)
 {
     // None of the names the system's own package owns (/usr/bin/[ and its
@@ -236,12 +266,8 @@ TEST_F(Package, HasDebianLayout)
         "usr/share/lintian/overrides/verit 0644",
         "usr/share/man/man1/verit.1.gz 0644",
     };
-    std::set<std::string> entries, dirs;
-    tree_entries = &entries;
-    bad_dirs = &dirs;
-    root_length = root.size();
-    ASSERT_EQ(nftw(root.c_str(), note_entry, 16, FTW_PHYS), 0);
-    EXPECT_EQ(entries, expected);
+    std::set<std::string> dirs;
+    EXPECT_EQ(tree_of(root, dirs), expected);
     EXPECT_EQ(dirs, std::set<std::string>{});
 
     // The page link leads to the page, as man would follow it.
@@ -252,6 +278,170 @@ TEST_F(Package, HasDebianLayout)
                    &link),
               0);
     EXPECT_EQ(link.st_ino, page.st_ino);
+}
+
+// Debian's copyright file holds the licence, every line of LICENSE but its
+// copyright line, which is the file's Copyright field.
+TEST_F(Package, CopyrightCarriesTheLicence)
+{
+    std::string copyright =
+        read_file(root + "/usr/share/doc/verit/copyright");
+    std::string licence = read_file(VERIT_LICENSE);
+    ASSERT_EQ(licence.rfind("Copyright (c) 2026 the Pellmark authors\n\n", 0),
+              0u);
+    EXPECT_NE(copyright.find("\nCopyright: 2026 the Pellmark authors\n"
+                             "License: ISC\n Permission to use, copy,"),
+              std::string::npos)
+        << copyright;
+    std::istringstream lines(licence.substr(licence.find("\n\n") + 2));
+    std::string line;
+    while (std::getline(lines, line))
+        EXPECT_NE(copyright.find("\n " + (line.empty() ? "." : line) + "\n"),
+                  std::string::npos)
+            << "not in the copyright file: " << line;
+}
+
+// What cmake --install gives, and the tarball holds, below the prefix.
+std::set<std::string>
+installed_tree()
+{
+    std::set<std::string> tree = {
+        "bin/verit 0755",
+        "share/doc/verit/LICENSE 0644",
+        "share/doc/verit/README.md 0644",
+        "share/man/man1/verit.1 0644",
+        "share/verit/installed-files 0644",
+        "share/verit/uninstall 0755",
+    };
+    if (VERIT_INSTALL_BRACKET) {
+        tree.insert("bin/[ -> verit");
+        tree.insert("share/man/man1/[.1 -> verit.1");
+    }
+    return tree;
+}
+
+class Install : public testing::Test {
+  protected:
+    void
+    SetUp() override
+    {
+        if (target_is_windows())
+            GTEST_SKIP() << "POSIX only: the Windows build installs one "
+                            "folder (Windows.Package has its .zip)";
+        if (target_is_dos())
+            GTEST_SKIP() << "POSIX only: the DOS build installs one folder "
+                            "(Dos.Package has its .zip)";
+        char tmpl[] = "/tmp/verit-install-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+    }
+
+    void
+    TearDown() override
+    {
+        if (!root.empty())
+            nftw(root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
+    // cmake --install of this build into NAME below the scratch root. Every
+    // rule is of the one default component: named, it installs everything
+    // and leaves the build's install_manifest.txt to the user's installs.
+    std::string
+    install_into(const std::string &name)
+    {
+        std::string prefix = root + "/" + name;
+        EXPECT_EQ(spawn_and_wait({VERIT_CMAKE, "--install", VERIT_PACKAGE_DIR,
+                                  "--component", "Unspecified", "--prefix",
+                                  prefix}),
+                  0);
+        return prefix;
+    }
+
+    // Runs PREFIX's uninstall script, then finds no file left there, nor
+    // the folders of verit's own.
+    static void
+    uninstall(const std::string &prefix)
+    {
+        SCOPED_TRACE("uninstall of " + prefix);
+        EXPECT_EQ(spawn_and_wait({prefix + "/share/verit/uninstall"}), 0);
+        std::set<std::string> dirs;
+        EXPECT_EQ(tree_of(prefix, dirs), std::set<std::string>{});
+        struct stat st;
+        EXPECT_NE(stat((prefix + "/share/verit").c_str(), &st), 0);
+        EXPECT_NE(stat((prefix + "/share/doc/verit").c_str(), &st), 0);
+    }
+
+    std::string root;
+};
+
+// Each prefix keeps the list of its own install: removing one leaves
+// another whole.
+TEST_F(Install, EachPrefixUninstallsItsOwn)
+{
+    std::string first = install_into("first");
+    std::string second = install_into("second");
+    std::set<std::string> dirs;
+    EXPECT_EQ(tree_of(first, dirs), installed_tree());
+    if (VERIT_INSTALL_BRACKET) {
+        binary_under_test bin(first + "/bin/[");
+        run_options o;
+        o.argv0 = "[";
+        run_result r = run({"3", "-lt", "5", "]"}, o);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+    }
+
+    uninstall(first);
+    EXPECT_EQ(tree_of(second, dirs), installed_tree());
+    uninstall(second);
+}
+
+TEST_F(Install, ManOpensBothPages)
+{
+    if (!on_path("man"))
+        GTEST_SKIP() << "man is not installed (Debian package man-db)";
+    std::string prefix = install_into("prefix");
+    std::vector<std::string> pages = {"verit.1"};
+    if (VERIT_INSTALL_BRACKET)
+        pages.push_back("[.1");
+    for (const std::string &page : pages) {
+        std::string path = prefix + "/share/man/man1/" + page;
+        SCOPED_TRACE(path);
+        int status;
+        std::string out = command_output(
+            "MANPAGER=cat MANWIDTH=80 man -l '" + path + "' 2>&1", status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_NE(out.find("evaluate a conditional expression"),
+                  std::string::npos)
+            << out.substr(0, 400);
+        // The footer names the package and its version.
+        EXPECT_NE(out.find(std::string("Pellmark ") + VERIT_PACKAGE_VERSION),
+                  std::string::npos)
+            << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+    }
+}
+
+// Unpacked anywhere, the tarball is the tree cmake --install gives, and
+// its uninstall script works there.
+TEST_F(Install, TarballHoldsTheSameTree)
+{
+    const std::string name = std::string("verit-") + VERIT_PACKAGE_VERSION
+                             + "-";
+    std::string tarball = find_package(name, ".tar.gz");
+    std::string why = package_missing(tarball, name + "*.tar.gz");
+    if (!why.empty()) {
+        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    std::string command = "cd '" + root + "' && '" VERIT_CMAKE "' -E tar xf '"
+                          + tarball + "'";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    std::string base = tarball.substr(tarball.rfind('/') + 1);
+    std::string top = root + "/" + base.substr(0, base.size() - 7);
+    std::set<std::string> dirs;
+    EXPECT_EQ(tree_of(top, dirs), installed_tree());
+    uninstall(top);
 }
 
 }  // namespace

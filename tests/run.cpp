@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef VERIT_TEST_DOS
+#include "dos/run_dos.h"
+#endif
+
 #ifndef VERIT_BIN
 #error "VERIT_BIN must name the binary under test"
 #endif
@@ -74,7 +78,7 @@ launcher_words()
 bool
 under_launcher()
 {
-    return !launcher_words().empty();
+    return !launcher_words().empty() || target_is_dos();
 }
 
 const std::vector<std::string> &
@@ -90,6 +94,13 @@ target_is_windows()
 {
     return strcmp(setting("VERIT_TEST_TARGET", VERIT_TEST_TARGET_BUILT),
                   "windows") == 0;
+}
+
+bool
+target_is_dos()
+{
+    return strcmp(setting("VERIT_TEST_TARGET", VERIT_TEST_TARGET_BUILT),
+                  "dos") == 0;
 }
 
 double
@@ -155,11 +166,11 @@ struct arg_file {
 // or the launcher followed by what it needs to start the binary.
 static std::vector<std::string>
 command_line(const std::string &argv0, const std::vector<std::string> &args,
-             const std::string &bin, std::string *program,
+             const std::string &bin, bool direct, std::string *program,
              std::unique_ptr<arg_file> *file)
 {
     std::vector<std::string> words;
-    if (under_launcher()) {
+    if (!direct && !launcher_words().empty()) {
         bool has_bin = false;
         for (std::string w : launcher_words()) {
             has_bin = has_bin || w.find("{bin}") != std::string::npos;
@@ -186,7 +197,7 @@ command_line(const std::string &argv0, const std::vector<std::string> &args,
 static std::vector<std::string>
 environment_of(const run_options &o)
 {
-    if (!under_launcher())
+    if (o.on_host || launcher_words().empty())
         return o.env;
     std::vector<std::string> env;
     for (const std::string &e : o.env) {
@@ -203,9 +214,9 @@ environment_of(const run_options &o)
     return env;
 }
 
-// A Windows program ends its lines in CR LF: every LF must have its CR,
+// A text-mode program ends its lines in CR LF: every LF must have its CR,
 // which is then taken out, so that the texts compare as on POSIX.
-static std::string
+std::string
 without_carriage_returns(const std::string &text, const char *stream,
                          const std::string &vector)
 {
@@ -222,7 +233,7 @@ without_carriage_returns(const std::string &text, const char *stream,
 }
 
 // A short form of a vector for a failure message: long vectors are cut.
-static std::string
+std::string
 show_vector(const std::string &argv0, const std::vector<std::string> &args)
 {
     constexpr size_t shown = 12;
@@ -277,15 +288,35 @@ wait_bounded(pid_t pid, int *ws)
 }
 
 static std::string
-slurp(FILE *f)
+read_rest(FILE *f)
 {
     std::string text;
-    rewind(f);
     char buf[65536];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);
+    return text;
+}
+
+static std::string
+slurp(FILE *f)
+{
+    rewind(f);
+    std::string text = read_rest(f);
     fclose(f);
+    return text;
+}
+
+std::string
+command_output(const std::string &command, int &status)
+{
+    FILE *p = popen(command.c_str(), "r");
+    if (p == nullptr) {
+        status = -1;
+        return "";
+    }
+    std::string text = read_rest(p);
+    status = pclose(p);
     return text;
 }
 
@@ -316,10 +347,17 @@ child_setup(const run_options &o, int out_fd, int err_fd, int null_fd)
 run_result
 run(const std::vector<std::string> &args, const run_options &o)
 {
+#ifdef VERIT_TEST_DOS
+    if (target_is_dos() && !o.on_host)
+        return run_under_dos(args, o);
+    if (dos_recording())
+        return {};  // only the runs under DOS are being collected
+#endif
     std::string program;
     std::unique_ptr<arg_file> file;
-    std::vector<std::string> words = command_line(
-        o.argv0, args, o.bin.empty() ? verit_path() : o.bin, &program, &file);
+    std::vector<std::string> words =
+        command_line(o.argv0, args, o.bin.empty() ? verit_path() : o.bin,
+                     o.on_host, &program, &file);
     std::vector<char *> argv;
     for (std::string &w : words)
         argv.push_back(w.data());
@@ -413,7 +451,7 @@ run(const std::vector<std::string> &args, const run_options &o)
         r.signal = WTERMSIG(ws);
     r.out = slurp(out);
     r.err = slurp(err);
-    if (target_is_windows()) {
+    if (target_is_windows() && !o.on_host && !o.keep_line_ends) {
         r.out = without_carriage_returns(r.out, "stdout",
                                          show_vector(o.argv0, args));
         r.err = without_carriage_returns(r.err, "stderr",

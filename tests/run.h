@@ -4,8 +4,22 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+// What a run under DOS is given beyond its vector and streams, for the rows
+// of the DOS table.
+struct dos_options {
+    // The command tail as typed: the runtime splits it itself and takes
+    // element 0 from the environment block. Without it the whole vector,
+    // element 0 first, goes in CMDLINE, as DOS programs pass long lines.
+    std::optional<std::string> tail;
+    std::string program;      // the DOS program to start, else verit.exe
+    std::string cwd;          // the DOS working directory, else an empty one
+    std::string stdout_file;  // stdout to this DOS file, made anew
+    bool stdin_console = false;  // stdin on CON instead of NUL
+};
 
 struct run_options {
     std::string argv0 = "verit";
@@ -22,6 +36,10 @@ struct run_options {
     bool ignore_sigpipe = false;  // start the child with SIGPIPE ignored
     size_t stack_limit = 0;       // the child's soft stack limit when set
     std::string bin;  // a program to start instead of the binary under test
+    bool on_host = false;  // start bin here, directly, whatever the target
+    // Keep the CR LF line ends of a text-mode target as it wrote them.
+    bool keep_line_ends = false;
+    dos_options dos;
 };
 
 struct run_result {
@@ -58,6 +76,13 @@ const std::vector<std::string> &launcher_environment();
 /// out of what it captures, and cases that hold only on POSIX skip.
 bool target_is_windows();
 
+/// Whether the binary is a DOS program (VERIT_TEST_TARGET=dos, or the
+/// build says so), run in DOSBox sessions: its lines end in CR LF as on
+/// Windows, and a stdout that is /dev/null, /dev/full or a terminal
+/// becomes NUL, a full disk or CON there. Its runs are made ahead, in a
+/// few sessions for the whole suite, and looked up here (tests/dos).
+bool target_is_dos();
+
 /// Seconds a run may take: 10, or VERIT_TEST_TIMEOUT. A run still going then
 /// is killed, and run() throws, which fails the test with the vector named.
 double run_time_limit();
@@ -80,8 +105,22 @@ bool is_write_error(const std::string &err, const std::string &name,
 /// The whole content of a file, or "" when it cannot be read.
 std::string read_file(const std::string &path);
 
+/// What the shell command writes on stdout (its stderr too, when it says
+/// 2>&1), with its wait status in STATUS (-1 when it cannot be started).
+std::string command_output(const std::string &command, int &status);
+
 /// Printable form of an argument vector, for naming a failing row.
 std::string show_args(const std::vector<std::string> &args);
+
+/// The same with the name before it, cut short for a long vector.
+std::string show_vector(const std::string &argv0,
+                        const std::vector<std::string> &args);
+
+/// TEXT of a text-mode target with its CR LF line ends made LF; every LF
+/// must have its CR, else the test fails naming STREAM and VECTOR.
+std::string without_carriage_returns(const std::string &text,
+                                     const char *stream,
+                                     const std::string &vector);
 
 /// Whether an executable of that name is on the test's own PATH.
 bool on_path(const char *program);

@@ -17,6 +17,11 @@
 
 namespace {
 
+// Why the rows on the fixture's files skip under DOS.
+constexpr const char *files_out_of_dos_reach =
+    "DOS: the fixture's files are on this machine, out of DOS's reach (the "
+    "Dos tests ask about the files of a FAT image)";
+
 // An unprivileged identity for the access rows when the tests run as root.
 constexpr uid_t other_uid = 65534;
 constexpr gid_t other_gid = 65534;
@@ -241,6 +246,8 @@ TEST_F(Unary, FileKinds)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: the fixture's links, sockets and devices "
                         "are POSIX files (Windows.FileKinds)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     check_rows({
         {{"-e", at("data")}, 0},
         {{"-e", at("empty")}, 0},
@@ -311,6 +318,8 @@ TEST_F(Unary, BlockDevice)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: Windows has no block devices "
                         "(Windows.FileKinds)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     if (block_device.empty())
         GTEST_SKIP() << no_block_device_reason;
     check_rows({
@@ -326,6 +335,8 @@ TEST_F(Unary, ModeBitsAndSize)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: Windows files have no mode bits "
                         "(Windows.FileKinds)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     check_rows({
         {{"-u", at("suid")}, 0},
         {{"-u", at("sgid")}, 1},
@@ -356,6 +367,8 @@ TEST_F(Unary, Ownership)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: Windows has one identity "
                         "(Windows.OneIdentity)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     check_rows({
         {{"-O", at("data")}, 0},
         {{"-O", at("link")}, 0},
@@ -380,6 +393,8 @@ TEST_F(Unary, OwnershipAsAnotherUser)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: Windows has one identity "
                         "(Windows.OneIdentity)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -399,6 +414,8 @@ TEST_F(Unary, AccessAsThisUser)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: mode bits decide access here "
                         "(Windows.AccessByDosRules)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     if (geteuid() != 0) {
         check_rows(unprivileged_access_rows());
         return;
@@ -424,6 +441,8 @@ TEST_F(Unary, AccessAsAnotherUser)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: mode bits decide access here "
                         "(Windows.AccessByDosRules)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -471,6 +490,8 @@ TEST_F(Unary, ExecutableLookup)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
                         "(Windows.ExecutableLookup)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     check_rows(executable_rows(dir));
 }
 
@@ -479,6 +500,8 @@ TEST_F(Unary, ExecutableLookupAsAnotherUser)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
                         "(Windows.ExecutableLookup)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     std::string why;
     if (!other_user_available(why))
         GTEST_SKIP() << why;
@@ -493,6 +516,8 @@ TEST_F(Unary, ExecutableLookupIsRelativeToTheWorkingDirectory)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: mode bits decide what runs here "
                         "(Windows.ExecutableLookup)";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     run_options in_fixture;
     in_fixture.cwd = dir;
     check_rows({
@@ -522,6 +547,8 @@ TEST_F(Unary, ExecutableLookupRefusesOverlongNames)
     if (target_is_windows())
         GTEST_SKIP() << "POSIX only: Windows' file API takes no name longer "
                         "than 259 bytes";
+    if (target_is_dos())
+        GTEST_SKIP() << files_out_of_dos_reach;
     // "prog" fails the access check itself; only "prog.exe" is executable,
     // so the result shows whether the lookup took the name.
     std::string at_limit = padded_name(dir, "prog", 259);

@@ -827,8 +827,8 @@ find_zip(const std::string &dir)
 }
 
 // The .zip as users get it, once the build has packed it (the workflows
-// pack before they test): both programs alike, the README, the manual as
-// HTML, and "[.exe" answering in the bracket form.
+// pack before they test): both programs alike, the README, the licence, the
+// manual as HTML, and "[.exe" answering in the bracket form.
 TEST_F(Windows, Package)
 {
     const std::string bin = verit_path();
@@ -860,7 +860,10 @@ TEST_F(Windows, Package)
     EXPECT_EQ(exe.substr(0, 2), "MZ");
     EXPECT_TRUE(read_file(top + "/[.exe") == exe) << "[.exe is no copy";
     EXPECT_EQ(read_file(top + "/README.md").rfind("# verit\n", 0), 0u);
-    EXPECT_NE(read_file(top + "/verit.html").find("<title>VERIT(1)</title>"),
+    EXPECT_EQ(read_file(top + "/LICENSE.txt"), read_file(VERIT_LICENSE));
+    const std::string html = read_file(top + "/verit.html");
+    EXPECT_NE(html.find("<title>VERIT(1)</title>"), std::string::npos);
+    EXPECT_NE(html.find(std::string("Pellmark ") + VERIT_PACKAGE_VERSION),
               std::string::npos);
 
     run_options o;

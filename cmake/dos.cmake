@@ -1,0 +1,115 @@
+# The DOS build (the toolchain file cmake/toolchains/dos.cmake): verit.exe,
+# a small-model MZ program for a 386 or later on the runtime in dos/, and
+# verit-2.0.11-DOS.zip with it, the manual as text, the README and the
+# LICENSE. verit_dos_executable builds the other DOS programs (the tests'
+# launcher) the same way.
+# SPDX-License-Identifier: ISC
+enable_language(ASM)
+
+# The compiler's own freestanding headers (stdarg.h, stddef.h, stdint.h)
+# beside the runtime's; no other system header is seen.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+    OUTPUT_VARIABLE verit_dos_compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+# ---- The runtime: start-up, argument vector, streams, the C library subset ----
+add_library(verit_dos_runtime OBJECT
+    dos/start.S dos/startup.cpp dos/args.cpp dos/dos.cpp dos/env.cpp
+    dos/stdio.cpp dos/printf.cpp dos/exit.cpp dos/errors.cpp dos/string.cpp
+    dos/memory.cpp dos/divdi3.cpp dos/getopt.cpp dos/locale.cpp)
+target_include_directories(verit_dos_runtime PUBLIC
+    "${PROJECT_SOURCE_DIR}/dos/include" "${PROJECT_SOURCE_DIR}/dos")
+# 16-bit code for a 386 (later opcodes, CMOV among them, stop DOSBox), with
+# no C library, no libgcc (the host's is 32-bit code), no unwind tables and
+# nothing that wants a thread or a protected-mode feature; every program on
+# the runtime is built so.
+set(verit_dos_code_flags -m16 -march=i386 -ffreestanding -nostdinc -fno-pic
+    -fno-pie -fno-stack-protector -fcf-protection=none
+    -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2
+    -ffunction-sections -fdata-sections
+    # Small code and no padding, in every build type: every byte of the
+    # program is loaded at every run. Optimised across files at the link,
+    # too, for fewer calls and bytes (a run costs a fifth less under
+    # DOSBox): the link is given the same flags.
+    -Os -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1
+    -malign-data=abi -flto)
+target_compile_options(verit_dos_runtime PUBLIC
+    "$<$<COMPILE_LANGUAGE:C,CXX>:${verit_dos_code_flags}>"
+    "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics>"
+    "$<$<COMPILE_LANGUAGE:ASM>:-m16>"
+    # Given as a flag: CMake leaves out an include folder that the
+    # compiler searches by default.
+    "$<$<COMPILE_LANGUAGE:C,CXX>:SHELL:-isystem ${verit_dos_compiler_include}>")
+
+# An executable is linked as an ELF file by the linker script, whose bytes
+# from offset 0 are the MZ program.
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET>.elf <LINK_LIBRARIES>"
+    "${CMAKE_OBJCOPY} -O binary <TARGET>.elf <TARGET>")
+
+# Make TARGET a DOS program on the runtime.
+function(verit_dos_program target)
+    target_link_libraries(${target} PRIVATE verit_dos_runtime)
+    target_link_options(${target} PRIVATE ${verit_dos_code_flags}
+        -nostdlib -static -no-pie
+        "-Wl,-T,${PROJECT_SOURCE_DIR}/dos/mz.ld" -Wl,--gc-sections
+        -Wl,--build-id=none)
+    set_target_properties(${target} PROPERTIES SUFFIX .exe LINKER_LANGUAGE CXX
+        LINK_DEPENDS "${PROJECT_SOURCE_DIR}/dos/mz.ld")
+endfunction()
+
+# verit_dos_executable(TARGET SOURCES...): the DOS program TARGET.exe.
+function(verit_dos_executable target)
+    add_executable(${target} ${ARGN})
+    verit_dos_program(${target})
+endfunction()
+
+target_sources(verit PRIVATE lib/platform_dos.cpp lib/dos_names.cpp)
+verit_dos_program(verit)
+# Freestanding, the compiler does not know main as the entry it is.
+set_source_files_properties(src/main.cpp PROPERTIES
+    COMPILE_OPTIONS -Wno-missing-declarations)
+
+# ---- The package's texts: CR LF line ends, the manual without overstrikes ----
+find_program(VERIT_MANDOC mandoc)
+if(NOT VERIT_MANDOC)
+    message(WARNING "mandoc is not installed (Debian: mandoc): "
+        "the .zip will hold no manual")
+endif()
+set(verit_dos_texts "${PROJECT_BINARY_DIR}/dos-package")
+set(verit_dos_text_script "${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake")
+add_custom_command(
+    OUTPUT "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT"
+    COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/README.md"
+            "-DOUT=${verit_dos_texts}/README.TXT" -P "${verit_dos_text_script}"
+    COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/LICENSE"
+            "-DOUT=${verit_dos_texts}/LICENSE.TXT" -P "${verit_dos_text_script}"
+    DEPENDS README.md LICENSE "${verit_dos_text_script}" VERBATIM
+    COMMENT "Writing the README and the LICENSE with CR LF")
+set(verit_dos_package_texts
+    "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT")
+if(VERIT_MANDOC)
+    add_custom_command(OUTPUT "${verit_dos_texts}/VERIT.TXT"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${verit_dos_texts}"
+        COMMAND sh -c "\"$0\" -Tascii \"$1\" > \"$2\"" "${VERIT_MANDOC}"
+                "${PROJECT_SOURCE_DIR}/man/verit.1" "${verit_dos_texts}/verit.ascii"
+        COMMAND ${CMAKE_COMMAND} "-DIN=${verit_dos_texts}/verit.ascii"
+                "-DOUT=${verit_dos_texts}/VERIT.TXT" -P "${verit_dos_text_script}"
+        DEPENDS man/verit.1 "${verit_dos_text_script}" VERBATIM
+        COMMENT "Writing the manual as text with CR LF")
+    list(APPEND verit_dos_package_texts "${verit_dos_texts}/VERIT.TXT")
+endif()
+add_custom_target(verit_dos_texts ALL DEPENDS ${verit_dos_package_texts})
+
+# ---- Install rules: one folder of 8.3 names, as DOS programs are unpacked ----
+install(PROGRAMS "$<TARGET_FILE:verit>" DESTINATION . RENAME VERIT.EXE)
+install(FILES ${verit_dos_package_texts} DESTINATION .)
+
+# ---- The package: a .zip of the installed folder ----
+include(packaging/CPack.cmake)
+
+# ---- Tests, under DOSBox ----
+include(CTest)
+include(cmake/skipped_tests.cmake)
+if(BUILD_TESTING)
+    include(cmake/dos_tests.cmake)
+endif()

@@ -1,0 +1,207 @@
+// The command line's words, split as DOS programs split them:
+// - Words are separated by runs of blanks: space, tab, CR and LF. (The
+//   tail in the PSP ends at its CR.)
+// - A double quote outside a word's quoted part starts one and inside it
+//   ends it; quotes are removed, and blanks between them belong to the
+//   word. A word that had quotes is a word even when it is empty.
+// - A backslash before a double quote makes it a literal quote, inside or
+//   outside the quoted part; every other backslash is literal, so a
+//   quoted word cannot end in one: write its backslashes after the quote.
+// - A word whose first character is an unquoted "@" and whose rest names a
+//   file that opens is replaced by that file's words, split by the same
+//   rules; files may name files so to a depth of args_max_nesting, and one
+//   level more is an error. When the file does not open the word is kept.
+// - A word with an unquoted "*" or "?" becomes the names that match it,
+//   in the order of the directory, each after the word's directory part
+//   as typed (up to the last "/", "\" or ":"); "." and "..", hidden and
+//   system files are left out. When none matches the word is kept.
+// - Element 0 is the program's path with A-Z lower-cased and "\" written
+//   as "/"; or, for a text that is a whole command line, its first word,
+//   unquoted but neither expanded nor converted (the program's path when
+//   the text has no word).
+// SPDX-License-Identifier: ISC
+#include <stdint.h>
+#include <string.h>
+
+#include "args.h"
+
+namespace {
+
+// What a word's characters said about it while it was unquoted.
+struct word_marks {
+    bool at_file;   // its first character is an unquoted "@"
+    bool wildcard;  // it has an unquoted "*" or "?"
+};
+
+}  // namespace
+
+// Inlined, as every character is asked about: a call costs DOSBox as much
+// as ten instructions.
+[[gnu::always_inline]] static inline int
+is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Appends WORD to the vector.
+[[gnu::always_inline]] static inline int
+push(arg_space *space, char *word)
+{
+    if ((size_t)(space->limit - space->next) < sizeof(char *))
+        return args_too_long;
+    char **slot = reinterpret_cast<char **>(space->next);
+    *slot = word;
+    space->next += sizeof(char *);
+    return 0;
+}
+
+// Unquotes the word that starts at *P in place, NUL-terminated, and leaves
+// *P after it and the blank that ended it. The unquoted text never runs
+// ahead of the text it comes from, and END is writable.
+static char *
+take_word(char **p, char *end, word_marks &marks)
+{
+    char *r = *p;
+    char *start = r;
+    char *w = r;
+    bool in_quotes = false;
+    marks = {};
+    for (; r < end; ++r) {
+        char c = *r;
+        if (c == '\\' && r + 1 < end && r[1] == '"') {
+            c = '"';
+            ++r;
+        } else if (c == '"') {
+            in_quotes = !in_quotes;
+            continue;
+        } else if (!in_quotes) {
+            if (is_blank(c))
+                break;
+            if (c == '*' || c == '?')
+                marks.wildcard = true;
+            else if (c == '@' && w == start)
+                marks.at_file = true;
+        }
+        *w++ = c;
+    }
+    *w = '\0';
+    *p = r < end ? r + 1 : r;
+    return start;
+}
+
+// A pattern gives way to the names that match it, or stays when there are
+// none. The names are kept at the top of the space.
+static int
+expand_wildcard(arg_space *space, char *pattern)
+{
+    size_t dir_length = 0;
+    for (size_t i = 0; pattern[i] != '\0'; ++i)
+        if (pattern[i] == '/' || pattern[i] == '\\' || pattern[i] == ':')
+            dir_length = i + 1;
+    int found = 0;
+    char name[13];
+    for (int r = args_find_first(pattern, name); r == 0;
+         r = args_find_next(name)) {
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+            continue;
+        size_t n = strlen(name) + 1;
+        if ((size_t)(space->limit - space->next) < dir_length + n)
+            return args_too_long;
+        space->limit -= dir_length + n;
+        memcpy(space->limit, pattern, dir_length);
+        memcpy(space->limit + dir_length, name, n);
+        if (push(space, space->limit) != 0)
+            return args_too_long;
+        ++found;
+    }
+    return found ? 0 : push(space, pattern);
+}
+
+static int split_text(arg_space *space, char *text, size_t length,
+                      int depth);
+
+// "@NAME": the words of NAME, when it opens, take the word's place. Its
+// text is read into the free space and moved to the top, where it is split
+// and stays.
+static int
+expand_file(arg_space *space, char *word, int depth)
+{
+    size_t room = (size_t)(space->limit - space->next);
+    if (room == 0)
+        return args_too_long;
+    long size = args_read_file(word + 1, space->next, room - 1);
+    if (size == -1)
+        return push(space, word);
+    if (size < 0)
+        return args_too_long;
+    if (depth >= args_max_nesting)
+        return args_nested_too_deeply;
+    char *text = space->limit - size - 1;
+    memmove(text, space->next, (size_t)size);
+    space->limit = text;
+    return split_text(space, text, (size_t)size, depth + 1);
+}
+
+static int
+split_text(arg_space *space, char *text, size_t length, int depth)
+{
+    char *p = text;
+    char *end = text + length;
+    for (;;) {
+        while (p < end && is_blank(*p))
+            ++p;
+        if (p == end)
+            return 0;
+        word_marks marks;
+        char *word = take_word(&p, end, marks);
+        int status;
+        if (marks.at_file)
+            status = expand_file(space, word, depth);
+        else if (marks.wildcard)
+            status = expand_wildcard(space, word);
+        else
+            status = push(space, word);
+        if (status != 0)
+            return status;
+    }
+}
+
+// Element 0 from the program's path: "C:\BIN\VERIT.EXE" is
+// "c:/bin/verit.exe".
+static void
+convert_program(char *program)
+{
+    for (char *p = program; *p != '\0'; ++p) {
+        if (*p >= 'A' && *p <= 'Z')
+            *p = (char)(*p - 'A' + 'a');
+        else if (*p == '\\')
+            *p = '/';
+    }
+}
+
+int
+build_arguments(arg_space *space, char *program, char *text, size_t length,
+                int whole_line, char ***argv)
+{
+    char **vector = (char **)space->next;
+    char *p = text;
+    char *end = text + length;
+    int status;
+    while (whole_line && p < end && is_blank(*p))
+        ++p;
+    if (whole_line && p < end) {
+        word_marks marks;
+        status = push(space, take_word(&p, end, marks));
+    } else {
+        convert_program(program);
+        status = push(space, program);
+    }
+    if (status == 0)
+        status = split_text(space, p, (size_t)(end - p), 0);
+    if (status == 0)
+        status = push(space, nullptr);
+    if (status != 0)
+        return status;
+    *argv = vector;
+    return (int)((char **)space->next - vector) - 1;
+}

@@ -1,0 +1,42 @@
+// The argument vector a DOS program is given: element 0 and the words of
+// its command line, split, unquoted and expanded (args.cpp has the rules).
+// The splitter makes no DOS call: it reads @FILE words and wildcards
+// through the file layer below, which the runtime answers with INT 21h and
+// a test with files of its own.
+// SPDX-License-Identifier: ISC
+#pragma once
+
+#include <stddef.h>
+
+/// Free memory, aligned for pointers: the vector grows from NEXT up, the
+/// texts of @FILE words and the names of wildcards from LIMIT down.
+struct arg_space {
+    char *next;
+    char *limit;
+};
+
+enum : int {
+    args_too_long = -1,        // the vector does not fit in the space
+    args_nested_too_deeply = -2,  // @FILE words nested beyond the limit
+};
+
+/// How many @FILE words may be open within one another.
+constexpr int args_max_nesting = 8;
+
+/// Build the vector in SPACE from TEXT, LENGTH bytes that are split in
+/// place (so one byte more must be writable). Element 0 is the path
+/// PROGRAM, converted in place; or, when TEXT is a WHOLE_LINE, its first
+/// word as given. Returns the count of elements with *ARGV set (ended by a
+/// null), or one of the errors above. The words stay where they were split.
+int build_arguments(arg_space *space, char *program, char *text,
+                    size_t length, int whole_line, char ***argv);
+
+// ---- The file layer ----
+
+/// Read the whole file NAME into BUF, which holds SIZE bytes: its length,
+/// -1 when it does not open, -2 when it is longer than SIZE.
+long args_read_file(const char *name, char *buf, size_t size);
+/// The first or the next name (8.3) matching PATTERN, not counting hidden
+/// and system files: 0 with NAME filled, or -1 when there is none more.
+int args_find_first(const char *pattern, char (&name)[13]);
+int args_find_next(char (&name)[13]);

@@ -1,0 +1,81 @@
+// The long-option scanner, in the subset the program uses: one element at a
+// time, long options that take no argument, no short options, no
+// diagnostics, and no reordering of the vector.
+// SPDX-License-Identifier: ISC
+#include <getopt.h>
+#include <string.h>
+
+int optind = 1;
+int opterr = 1;
+int optopt;
+char *optarg;
+
+// Two entries that give the same result make a prefix of both unambiguous.
+static int
+same_result(const option &a, const option &b)
+{
+    return a.has_arg == b.has_arg && a.flag == b.flag && a.val == b.val;
+}
+
+// "--NAME" or "--NAME=TEXT": the entry NAME matches exactly, or the only
+// one (up to same results) it is a prefix of.
+static int
+scan_long(char *const argv[], const option *longopts, int *longindex)
+{
+    const char *name = argv[optind] + 2;
+    ++optind;
+    const char *eq = strchr(name, '=');
+    size_t length = eq ? (size_t)(eq - name) : strlen(name);
+    int match = -1;
+    int ambiguous = 0;
+    for (int i = 0; longopts[i].name != nullptr; ++i) {
+        const option &o = longopts[i];
+        if (strncmp(o.name, name, length) != 0)
+            continue;
+        if (strlen(o.name) == length) {
+            match = i;
+            ambiguous = 0;
+            break;
+        }
+        if (match < 0)
+            match = i;
+        else if (!same_result(longopts[match], o))
+            ambiguous = 1;
+    }
+    if (match < 0 || ambiguous || eq != nullptr)
+        return '?';
+    const option &o = longopts[match];
+    if (longindex)
+        *longindex = match;
+    if (o.flag) {
+        *o.flag = o.val;
+        return 0;
+    }
+    return o.val;
+}
+
+// Element optind: "--" ends the options, an operand or "-" is no option,
+// "--NAME" is looked up, and "-X" is unknown.
+int
+getopt_long(int argc, char *const argv[], const char *optstring,
+            const option *longopts, int *longindex)
+{
+    (void)optstring;  // it may declare no short options
+    if (optind == 0)
+        optind = 1;
+    if (optind >= argc)
+        return -1;
+    const char *arg = argv[optind];
+    if (arg[0] != '-' || arg[1] == '\0')
+        return -1;
+    if (arg[1] == '-' && arg[2] == '\0') {
+        ++optind;
+        return -1;
+    }
+    if (arg[1] == '-')
+        return scan_long(argv, longopts, longindex);
+    // A short option: none is known.
+    optopt = arg[1];
+    ++optind;
+    return '?';
+}

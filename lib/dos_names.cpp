@@ -1,0 +1,54 @@
+// DOS's rules for names: the extensions of programs and batch files, and
+// the bracket form's program name, in any case.
+// SPDX-License-Identifier: ISC
+#include <string.h>
+
+#include "dos_names.h"
+
+static char
+lower_ascii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+// Whether NAME ends in SUFFIX, a lower-case ASCII text, in any case.
+static int
+ends_with_nocase(const char *name, size_t n, const char *suffix)
+{
+    size_t k = strlen(suffix);
+    if (n < k)
+        return 0;
+    for (size_t i = 0; i < k; ++i)
+        if (lower_ascii(name[n - k + i]) != suffix[i])
+            return 0;
+    return 1;
+}
+
+int
+has_program_extension(const char *name)
+{
+    size_t n = strlen(name);
+    return ends_with_nocase(name, n, ".com")
+           || ends_with_nocase(name, n, ".exe")
+           || ends_with_nocase(name, n, ".bat")
+           || ends_with_nocase(name, n, ".btm");
+}
+
+// Only the last six characters can hold "[" or "[.exe" after a separator,
+// so only they are looked at: every run asks.
+int
+is_bracket_program(const char *name)
+{
+    size_t n = strlen(name);
+    size_t start = n > 6 ? n - 6 : 0;
+    size_t last = start;
+    for (size_t i = start; i < n; ++i)
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':')
+            last = i + 1;
+    if (last == start && start != 0)
+        return 0;
+    size_t k = n - last;
+    if (k == 5 && ends_with_nocase(name, n, ".exe"))
+        k = 1;
+    return k == 1 && name[last] == '[';
+}

@@ -1,0 +1,10 @@
+// DOS's rules for names, shared by the platforms that keep them: which
+// files run as programs, and which program name asks for the bracket form.
+// SPDX-License-Identifier: ISC
+#pragma once
+
+/// Whether NAME ends in ".com", ".exe", ".bat" or ".btm", in any case.
+int has_program_extension(const char *name);
+/// Whether the last component of NAME (after "\", "/" or ":"), less a
+/// final ".exe" in any case, is "[".
+int is_bracket_program(const char *name);

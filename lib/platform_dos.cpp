@@ -1,0 +1,218 @@
+// The platform services on DOS: file status from the directory entry,
+// devices found by opening them, one fixed identity, DOS's rules for what
+// may be written and run, and the console check.
+// SPDX-License-Identifier: ISC
+#include <stdio.h>
+#include <stdio_ext.h>
+#include <string.h>
+
+#include "dos.h"
+#include "dos_names.h"
+#include "platform.h"
+
+// Days before each month of a year that is not a leap year.
+static constexpr int days_before_month[12] = {0, 31, 59, 90, 120, 151,
+                                              181, 212, 243, 273, 304, 334};
+
+// A directory entry's local time as seconds since 1970, in its two-second
+// steps: ordering is all the comparisons ask of it.
+static int64_t
+entry_seconds(uint16_t date, uint16_t time)
+{
+    int year = 1980 + (date >> 9);
+    int month = (date >> 5) & 15;
+    int day = date & 31;
+    if (month < 1 || month > 12)
+        month = 1;
+    int64_t days = 365 * (int64_t)(year - 1970) + (year - 1969) / 4
+                   + days_before_month[month - 1] + (day - 1);
+    if (month > 2 && year % 4 == 0)
+        ++days;  // 2000 is a leap year; 2100 lies past DOS's dates
+    int seconds = (time >> 11) * 3600 + ((time >> 5) & 63) * 60
+                  + (time & 31) * 2;
+    return days * 86400 + seconds;
+}
+
+// Where the searches leave the entries they find; DOS writes it before it
+// is read.
+[[gnu::section(".noinit.entry")]] static dos_find_data entry;
+
+// A name with a wildcard would match other files, and names none itself.
+static int
+has_wildcard(const char *name)
+{
+    for (const char *s = name; *s != '\0'; ++s)
+        if (*s == '*' || *s == '?')
+            return 1;
+    return 0;
+}
+
+// Whether NAME opens as a character device (NUL, CON, COM1, ...).
+static int
+is_device(const char *name)
+{
+    int handle = dos_open(name, dos_read_only);
+    if (handle < 0)
+        return 0;
+    int info = dos_device_info(handle);
+    dos_close(handle);
+    return info >= 0 && (info & dos_info_device);
+}
+
+// A directory that has no entry of its own (a root, "." there) and no
+// attributes either on some volumes: a search in it finds entries, or finds
+// none, where one in no directory finds no path.
+static int
+is_directory_by_search(const char *name)
+{
+    char pattern[128];
+    size_t n = strlen(name);
+    if (n == 0 || n + 5 > sizeof pattern)
+        return 0;
+    memcpy(pattern, name, n + 1);
+    char last = name[n - 1];
+    if (last != '\\' && last != '/' && last != ':')
+        pattern[n++] = '\\';
+    memcpy(pattern + n, "*.*", 4);
+    int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
+                                        | dos_attr_directory,
+                           &entry);
+    return r == 0 || r == -dos_no_more_files;
+}
+
+// A file or directory has its directory entry; a device is found by
+// opening it; a root directory has its attributes or its entries. Every
+// file has the one identity as owner and group, and no mode bits.
+int
+status_of(const char *name, file_status *st)
+{
+    *st = {};
+    if (has_wildcard(name))
+        return -1;
+    if (dos_find_first(name, dos_attr_hidden | dos_attr_system
+                                 | dos_attr_directory,
+                       &entry) == 0
+        && !(entry.attributes & dos_attr_device)) {
+        st->kind = (entry.attributes & dos_attr_directory)
+                       ? file_kind::directory
+                       : file_kind::regular;
+        st->size = entry.size;
+        st->mod_time = entry_seconds(entry.date, entry.time);
+        return 0;
+    }
+    if (is_device(name)) {
+        st->kind = file_kind::char_device;
+        return 0;
+    }
+    int attributes = dos_get_attributes(name);
+    if (attributes >= 0) {
+        st->kind = (attributes & dos_attr_directory) ? file_kind::directory
+                                                     : file_kind::regular;
+        return 0;
+    }
+    if (!is_directory_by_search(name))
+        return -1;
+    st->kind = file_kind::directory;
+    return 0;
+}
+
+// DOS has no symbolic links.
+int
+link_status_of(const char *name, file_status *st)
+{
+    return status_of(name, st);
+}
+
+// Two names are of one file when DOS gives them one full name.
+int
+is_same_file(const char *name_a, const file_status * /*a*/,
+             const char *name_b, const file_status * /*b*/)
+{
+    char full_a[128];
+    char full_b[128];
+    return dos_truename(name_a, full_a) == 0
+           && dos_truename(name_b, full_b) == 0 && strcmp(full_a, full_b) == 0;
+}
+
+// One fixed identity; the statuses report it for every file.
+uint64_t
+effective_user()
+{
+    return 0;
+}
+
+uint64_t
+effective_group()
+{
+    return 0;
+}
+
+// Everything that exists can be read.
+int
+can_read(const char *name)
+{
+    file_status st;
+    return status_of(name, &st) == 0;
+}
+
+// DOS ignores the read-only attribute of a directory; a device has none.
+int
+can_write(const char *name)
+{
+    file_status st;
+    if (status_of(name, &st) != 0)
+        return 0;
+    if (st.kind != file_kind::regular)
+        return 1;
+    int attributes = dos_get_attributes(name);
+    return attributes >= 0 && !(attributes & dos_attr_read_only);
+}
+
+// DOS runs a directory (by changing into it) and the files its extensions
+// name as programs and batch files.
+int
+can_execute(const char *name)
+{
+    file_status st;
+    if (status_of(name, &st) != 0)
+        return 0;
+    if (st.kind == file_kind::directory)
+        return 1;
+    return st.kind == file_kind::regular && has_program_extension(name);
+}
+
+// Only a console is a terminal: the NUL device is a character device too.
+int
+is_terminal(int32_t fd)
+{
+    if (fd < 0 || fd > 0xffff)
+        return 0;
+    int info = dos_device_info(fd);
+    return info >= 0 && (info & dos_info_device)
+           && (info & (dos_info_console_in | dos_info_console_out));
+}
+
+// Asks the volume of NAME's drive, where DOS has the long-name services.
+int
+has_long_names(const char *name)
+{
+    char root[] = "A:\\";
+    if (name[0] != '\0' && name[1] == ':')
+        root[0] = (char)(name[0] & ~0x20);
+    else
+        root[0] = (char)('A' + dos_current_drive());
+    return dos_longest_name(root) > short_name_max;
+}
+
+size_t
+pending_output_bytes(FILE *stream)
+{
+    return __fpending(stream);
+}
+
+// "[" and "[.exe", as a path too: DOS gives a program its full path.
+int
+is_bracket_name(const char *argv0)
+{
+    return is_bracket_program(argv0);
+}

@@ -1,0 +1,241 @@
+// The DOS launcher of the tests: runs each case of C:\CASES.BIN with the
+// environment, command tail and standard handles the case gives, and
+// writes its exit code and where its output ended to C:\RESULTS.BIN.
+// Output of captured streams goes to C:\OUT.BIN and C:\ERR.BIN, one run
+// after another; the host cuts it apart at the recorded ends. The record
+// layouts are those of tests/dos/session.cpp.
+// SPDX-License-Identifier: ISC
+#include <stdint.h>
+
+#include "dos.h"
+#include "launch_dos.h"
+
+namespace {
+
+enum stream_mode : uint8_t {
+    mode_capture,
+    mode_nul,
+    mode_closed,
+    mode_console,
+    mode_file,
+    mode_append,
+};
+
+// What a redirection or a change of folder that failed is reported as,
+// beside EXEC's own errors, and a case too large to read.
+constexpr uint16_t redirect_failed = 0x100;
+constexpr uint16_t chdir_failed = 0x200;
+constexpr uint16_t case_too_large = 0x300;
+
+// EXEC's parameter block.
+struct __attribute__((packed)) exec_block {
+    uint16_t env_segment;
+    uint16_t tail_offset, tail_segment;
+    uint16_t fcb1_offset, fcb1_segment;
+    uint16_t fcb2_offset, fcb2_segment;
+};
+
+// The environment is handed over as a segment of its own, so its buffer
+// starts on a paragraph.
+constexpr unsigned env_limit = 32768;
+char env_area[env_limit + 16];
+char head[1024];
+char tail[130];
+// An unopened FCB, for the two that EXEC copies into the child's PSP.
+char blank_fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                      ' ', ' ', ' ', 0, 0, 0, 0};
+
+struct result_record {
+    uint16_t exec_error;
+    uint16_t exit_word;
+    uint32_t out_end;
+    uint32_t err_end;
+};
+static_assert(sizeof(result_record) == 12, "the host reads 12 bytes");
+
+int capture_out, capture_err;
+
+int
+read_exact(int handle, void *buf, unsigned size)
+{
+    return dos_read(handle, buf, size) == (int)size;
+}
+
+// Point standard handle N where MODE says; 0 or a DOS error.
+uint16_t
+redirect(int n, uint8_t mode, const char *path)
+{
+    int h;
+    switch (mode) {
+    case mode_capture:
+        return launch_dup2(n == 1 ? capture_out : capture_err, n);
+    case mode_closed:
+        dos_close(n);
+        return 0;
+    case mode_nul:
+        h = dos_open("NUL", dos_read_write);
+        break;
+    case mode_console:
+        h = dos_open("CON", dos_read_write);
+        break;
+    case mode_file:
+        h = dos_create(path, 0);
+        break;
+    case mode_append:
+        h = dos_open(path, dos_write_only);
+        if (h >= 0 && dos_seek(h, 0, 2) < 0) {
+            dos_close(h);
+            h = -dos_invalid_handle;
+        }
+        break;
+    default:
+        return 1;
+    }
+    if (h < 0)
+        return (uint16_t)-h;
+    // With the standard handles closed the new one may be N already.
+    if (h == n)
+        return 0;
+    uint16_t e = launch_dup2(h, n);
+    dos_close(h);
+    return e;
+}
+
+// Change to the drive and folder of PATH ("A:\SUB"); 0 or a DOS error.
+uint16_t
+change_folder(const char *path)
+{
+    if (path[0] == '\0')
+        return 0;
+    if (path[1] == ':') {
+        launch_set_drive(path[0] | 0x20);
+        if (path[2] == '\0')
+            return 0;
+    }
+    return launch_chdir(path);
+}
+
+const char *
+next_string(const char *&at)
+{
+    const char *s = at;
+    while (*at)
+        ++at;
+    ++at;
+    return s;
+}
+
+// Record R with where the captured output ends now.
+bool
+write_result(int results, result_record &r)
+{
+    // Asking for the position also hands DOSBox's buffered bytes to the
+    // host, so what is recorded is on the host's disk.
+    r.out_end = (uint32_t)dos_seek(capture_out, 0, 1);
+    r.err_end = (uint32_t)dos_seek(capture_err, 0, 1);
+    dos_write(results, &r, sizeof r);
+    dos_seek(results, 0, 1);
+    return true;
+}
+
+// One case: its runs, then its result. False at the end of the cases.
+bool
+run_case(int cases, int results)
+{
+    uint16_t sizes[2];
+    if (!read_exact(cases, sizes, sizeof sizes))
+        return false;
+    unsigned head_size = sizes[0], env_size = sizes[1];
+    char *env = (char *)(((uintptr_t)env_area + 15) & ~(uintptr_t)15);
+    result_record r = {};
+    if (head_size > sizeof head || env_size > env_limit) {
+        dos_seek(cases, (int32_t)(head_size + env_size), 1);
+        r.exec_error = case_too_large;
+        return write_result(results, r);
+    }
+    if (!read_exact(cases, head, head_size)
+        || !read_exact(cases, env, env_size))
+        return false;
+    const uint8_t *modes = (const uint8_t *)head;
+    bool marker = head[3] & 1;
+    unsigned repeat = (uint8_t)head[4] | (unsigned)(uint8_t)head[5] << 8;
+    tail[0] = head[6];
+    unsigned tail_size = (uint8_t)head[7];
+    for (unsigned i = 0; i < tail_size; ++i)
+        tail[1 + i] = head[8 + i];
+    tail[1 + tail_size] = '\r';
+    const char *at = head + 8 + tail_size;
+    const char *program = next_string(at);
+    const char *cwd = next_string(at);
+    const char *out_path = next_string(at);
+
+    uint16_t ds = launch_data_segment();
+    exec_block block = {
+        (uint16_t)(ds + ((uintptr_t)env >> 4)),
+        (uint16_t)(uintptr_t)tail, ds,
+        (uint16_t)(uintptr_t)blank_fcb, ds,
+        (uint16_t)(uintptr_t)blank_fcb, ds,
+    };
+    if (uint16_t e = change_folder(cwd)) {
+        r.exec_error = (uint16_t)(chdir_failed | e);
+    } else {
+        for (int n = 0; n < 3 && r.exec_error == 0; ++n)
+            if (uint16_t failed = redirect(n, modes[n], out_path))
+                r.exec_error = (uint16_t)(redirect_failed | failed);
+    }
+    for (unsigned i = 0; i < repeat && r.exec_error == 0; ++i) {
+        r.exec_error = (uint16_t)launch_exec(program, &block);
+        if (r.exec_error == 0)
+            r.exit_word = launch_exit_code();
+    }
+    // The child's own handles are gone; ours to its files are all that
+    // keeps them open, so close what it wrote to now.
+    for (int n = 0; n < 3; ++n)
+        dos_close(n);
+    // The marker is made anew each time: DOSBox, making a file that
+    // exists, opens it for writing first, which the host sees as one more
+    // close after writing.
+    if (marker) {
+        dos_close(dos_create("C:\\MARK.TXT", 0));
+        launch_delete("C:\\MARK.TXT");
+    }
+    return write_result(results, r);
+}
+
+// DOS's own standard handles beyond the three, AUX and PRN, as a program
+// started by COMMAND.COM has them (DOSBox's shell gives CON for AUX).
+void
+open_aux_and_printer()
+{
+    const char *devices[] = {"AUX", "PRN"};
+    for (int n = 3; n <= 4; ++n) {
+        int h = dos_open(devices[n - 3], dos_read_write);
+        if (h >= 0 && h != n) {
+            launch_dup2(h, n);
+            dos_close(h);
+        } else if (h < 0) {
+            dos_close(n);
+        }
+    }
+}
+
+} // namespace
+
+int
+main()
+{
+    open_aux_and_printer();
+    int cases = dos_open("C:\\CASES.BIN", dos_read_only);
+    int results = dos_create("C:\\RESULTS.BIN", 0);
+    capture_out = dos_create("C:\\OUT.BIN", 0);
+    capture_err = dos_create("C:\\ERR.BIN", 0);
+    if (cases < 0 || results < 0 || capture_out < 0 || capture_err < 0)
+        return 2;
+    while (run_case(cases, results))
+        ;
+    dos_close(results);
+    dos_close(capture_out);
+    dos_close(capture_err);
+    dos_close(cases);
+    return 0;
+}

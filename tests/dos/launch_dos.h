@@ -1,0 +1,79 @@
+// The DOS calls the tests' launcher makes beyond the runtime's (dos/dos.h):
+// handle duplication, the current drive and folder, removing a file, EXEC
+// and the exit code of the program it ran. Those that return a DOS error
+// return 0 on success.
+// SPDX-License-Identifier: ISC
+#pragma once
+
+#include <stdint.h>
+
+/// 4B00h: run the program PATH with the parameter block BLOCK; 0 when it
+/// ran, else the DOS error (exec.S).
+extern "C" int launch_exec(const char *path, void *block);
+
+namespace {
+
+// INT 21h with AX, BX, CX and DX; the DOS error, or 0 and AX in *RESULT.
+inline uint16_t
+launch_call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx,
+            uint16_t *result = nullptr)
+{
+    uint16_t carry;
+    asm volatile("int $0x21\n\tsbbw %1, %1"
+                 : "+a"(ax), "=r"(carry)
+                 : "b"(bx), "c"(cx), "d"(dx)
+                 : "memory", "cc");
+    if (carry)
+        return ax;
+    if (result)
+        *result = ax;
+    return 0;
+}
+
+/// 46h: make handle TO another handle of FROM's file.
+inline uint16_t
+launch_dup2(int from, int to)
+{
+    return launch_call(0x4600, (uint16_t)from, (uint16_t)to, 0);
+}
+
+/// 0Eh: make LETTER ("a" to "z") the current drive.
+inline void
+launch_set_drive(char letter)
+{
+    launch_call(0x0e00, 0, 0, (uint16_t)(letter - 'a'));
+}
+
+/// 3Bh: make PATH the current folder of its drive.
+inline uint16_t
+launch_chdir(const char *path)
+{
+    return launch_call(0x3b00, 0, 0, (uint16_t)(uintptr_t)path);
+}
+
+/// 41h: remove the file PATH.
+inline uint16_t
+launch_delete(const char *path)
+{
+    return launch_call(0x4100, 0, 0, (uint16_t)(uintptr_t)path);
+}
+
+/// 4Dh: the exit code word of the last child: AH how it ended (0 by exit,
+/// 1 by Ctrl-C, 2 by a critical error), AL its code.
+inline uint16_t
+launch_exit_code()
+{
+    uint16_t word = 0;
+    launch_call(0x4d00, 0, 0, 0, &word);
+    return word;
+}
+
+inline uint16_t
+launch_data_segment()
+{
+    uint16_t ds;
+    asm("movw %%ds, %0" : "=r"(ds));
+    return ds;
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// run() for verit.exe under DOS: each run is a case of a DOSBox session,
+// made ahead for the whole suite and looked up here by its case.
+// SPDX-License-Identifier: ISC
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../run.h"
+
+/// The run under DOS: its outcome from the sessions made ahead, else from
+/// a session of its own; while the cases are being collected, a stand-in
+/// with status 0 and no output.
+run_result run_under_dos(const std::vector<std::string> &args,
+                         const run_options &o);
+
+/// Whether this process only collects the cases the tests ask for
+/// (VERIT_DOS_RECORD names the file they are added to).
+bool dos_recording();
+
+/// The CMDLINE value that passes this vector, element 0 first: each word
+/// quoted, its quotes escaped, its trailing backslashes after the quote.
+std::string dos_command_line(const std::string &argv0,
+                             const std::vector<std::string> &args);

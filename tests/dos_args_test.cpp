@@ -1,0 +1,233 @@
+// The DOS runtime's argument vector, built on this machine: the splitter's
+// rules for quotes, @FILE words, wildcards and element 0, on files and
+// directories that a fake file layer holds.
+// SPDX-License-Identifier: ISC
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "args.h"
+
+namespace {
+
+using words = std::vector<std::string>;
+
+// The files @FILE words may name, and what each wildcard pattern matches.
+std::map<std::string, std::string> files;
+std::map<std::string, words> directory;
+const words *matches;
+size_t next_match;
+
+words
+split(const std::string &text, size_t space_size = 65536,
+      const char *program = "C:\\BIN\\VERIT.EXE", int whole_line = 0,
+      int *status = nullptr)
+{
+    // The texts are split in place, with a byte to spare after them.
+    std::vector<char> text_bytes(text.begin(), text.end());
+    text_bytes.push_back('\0');
+    std::string program_bytes = program;
+    std::vector<void *> space_words(space_size / sizeof(void *) + 1);
+    char *base = (char *)space_words.data();
+    arg_space space = {base, base + space_size};
+    char **argv = nullptr;
+    int argc = build_arguments(&space, program_bytes.data(), text_bytes.data(),
+                               text.size(), whole_line, &argv);
+    if (status)
+        *status = argc < 0 ? argc : 0;
+    words result;
+    if (argc < 0)
+        return result;
+    EXPECT_EQ(argv[argc], nullptr);
+    for (int i = 0; i < argc; ++i)
+        result.push_back(argv[i]);
+    EXPECT_LE(space.next, space.limit);
+    return result;
+}
+
+// The words after element 0.
+words
+operands(const std::string &text)
+{
+    words all = split(text);
+    if (all.empty())
+        return all;
+    return words(all.begin() + 1, all.end());
+}
+
+int
+failure(const std::string &text, size_t space_size = 65536)
+{
+    int status = 0;
+    split(text, space_size, "V.EXE", 0, &status);
+    return status;
+}
+
+struct split_case {
+    std::string text;
+    words expected;
+};
+
+class DosArgs : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        files = {
+            {"args.rsp", "x -a \"y z\"\r\n-n\r\n"},
+            {"outer.rsp", "1 @inner.rsp 3"},
+            {"inner.rsp", "2"},
+            {"self.rsp", "@self.rsp"},
+            {"empty.rsp", ""},
+            {"wild.rsp", "*.txt"},
+        };
+        directory = {
+            {"*.txt", {"A.TXT", "B.TXT"}},
+            {"sub\\*.c", {"X.C"}},
+            {"c:*", {".", "..", "F"}},
+            {"[*.exe", {"[.EXE"}},
+        };
+    }
+};
+
+}  // namespace
+
+long
+args_read_file(const char *name, char *buf, size_t size)
+{
+    auto f = files.find(name);
+    if (f == files.end())
+        return -1;
+    if (f->second.size() > size)
+        return -2;
+    memcpy(buf, f->second.data(), f->second.size());
+    return (long)f->second.size();
+}
+
+int
+args_find_next(char (&name)[13])
+{
+    if (matches == nullptr || next_match >= matches->size())
+        return -1;
+    strcpy(name, (*matches)[next_match++].c_str());
+    return 0;
+}
+
+int
+args_find_first(const char *pattern, char (&name)[13])
+{
+    auto d = directory.find(pattern);
+    matches = d == directory.end() ? nullptr : &d->second;
+    next_match = 0;
+    return args_find_next(name);
+}
+
+TEST_F(DosArgs, BlanksAndQuotes)
+{
+    const split_case cases[] = {
+        {"", {}},
+        {"  \t ", {}},
+        {"a b", {"a", "b"}},
+        {" \ta \t b\t", {"a", "b"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"\"\"", {""}},
+        {"\"\" \"\"", {"", ""}},
+        {"a\"\"b", {"ab"}},
+        {"\"a\"b\"c d\"", {"abc d"}},
+        {"\"unclosed word", {"unclosed word"}},
+        {"\\\"", {"\""}},
+        {"\"a\\\"b\"", {"a\"b"}},
+        {"a\\b c\\", {"a\\b", "c\\"}},
+        // Backslashes before a closing quote are written after it.
+        {"\"a b\"\\\\", {"a b\\\\"}},
+        {"\"a\\\\\" b", {"a\\\" b"}},
+        {"-eq \"\" 0", {"-eq", "", "0"}},
+    };
+    for (const split_case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(operands(c.text), c.expected);
+    }
+}
+
+TEST_F(DosArgs, ElementZero)
+{
+    EXPECT_EQ(split("x"), (words{"c:/bin/verit.exe", "x"}));
+    EXPECT_EQ(split("", 64, "A:\\[.EXE"), (words{"a:/[.exe"}));
+    // A whole command line brings its own, as given.
+    EXPECT_EQ(split("\"C:\\My Tools\\V.EXE\" a \"\"", 256, "X", 1),
+              (words{"C:\\My Tools\\V.EXE", "a", ""}));
+    EXPECT_EQ(split("  [ x ]", 256, "X", 1), (words{"[", "x", "]"}));
+    // Not expanded there: it names the program.
+    EXPECT_EQ(split("@args.rsp *.txt", 256, "X", 1),
+              (words{"@args.rsp", "A.TXT", "B.TXT"}));
+    // A whole line without a word leaves the program's path.
+    EXPECT_EQ(split(" ", 256, "C:\\V.EXE", 1), (words{"c:/v.exe"}));
+}
+
+TEST_F(DosArgs, ResponseFiles)
+{
+    const split_case cases[] = {
+        {"@args.rsp q", {"x", "-a", "y z", "-n", "q"}},
+        {"p @outer.rsp q", {"p", "1", "2", "3", "q"}},
+        {"@empty.rsp", {}},
+        {"@wild.rsp", {"A.TXT", "B.TXT"}},
+        // Kept as typed: no such file, no name, or a quoted "@".
+        {"@missing.rsp", {"@missing.rsp"}},
+        {"@", {"@"}},
+        {"\"@args.rsp\"", {"@args.rsp"}},
+        {"x@args.rsp", {"x@args.rsp"}},
+        {"@\"args.rsp\"", {"x", "-a", "y z", "-n"}},
+    };
+    for (const split_case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(operands(c.text), c.expected);
+    }
+}
+
+TEST_F(DosArgs, ResponseFilesNestedTooDeeply)
+{
+    EXPECT_EQ(failure("@self.rsp"), args_nested_too_deeply);
+    // args_max_nesting files within one another still expand.
+    for (int i = 0; i < args_max_nesting; ++i)
+        files["n" + std::to_string(i)] = "@n" + std::to_string(i + 1);
+    files["n" + std::to_string(args_max_nesting)] = "end";
+    EXPECT_EQ(operands("@n1"), words{"end"});
+    EXPECT_EQ(failure("@n0"), args_nested_too_deeply);
+}
+
+TEST_F(DosArgs, Wildcards)
+{
+    const split_case cases[] = {
+        {"*.txt", {"A.TXT", "B.TXT"}},
+        {"sub\\*.c x", {"sub\\X.C", "x"}},
+        {"c:*", {"c:F"}},
+        {"[*.exe ]", {"[.EXE", "]"}},
+        // Kept as typed: nothing matches, or the wildcard is quoted.
+        {"*.none", {"*.none"}},
+        {"\"*.txt\"", {"*.txt"}},
+        {"\"*\".txt", {"*.txt"}},
+    };
+    for (const split_case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(operands(c.text), c.expected);
+    }
+}
+
+// A vector that does not fit in the free space is an error, however it
+// grows: by words, by a file's words, by the names of a wildcard.
+TEST_F(DosArgs, TooLong)
+{
+    std::string chain = "x";
+    for (int i = 0; i < 1999; ++i)
+        chain += " -a x";
+    EXPECT_EQ(split(chain, 65536).size(), 4000u);
+    EXPECT_EQ(failure(chain, 8192), args_too_long);
+    files["big.rsp"] = chain;
+    EXPECT_EQ(failure("@big.rsp", 8192), args_too_long);
+    directory["*"] = words(1000, "NAME.EXT");
+    EXPECT_EQ(failure("*", 8192), args_too_long);
+    EXPECT_EQ(failure("a b", 8), args_too_long);
+}

@@ -1,0 +1,587 @@
+// What verit.exe answers as a DOS program, run in DOSBox: the command tail
+// as the runtime splits it (quotes, @FILE words, wildcards, element 0 from
+// the environment block), a vector passed whole in CMDLINE, the bracket
+// name, devices, the console check, DOS's rules for -w and -x, times in
+// two-second steps and file identity by full names on a FAT image,
+// text-mode output, a full disk, a batch file reading the answers, a run
+// that never ends, and the .zip. A: is the fixture image
+// (tests/dos/fixture.h), B: a full disk, C: the session's own folder.
+// SPDX-License-Identifier: ISC
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "cases.h"
+#include "pred_fixture.h"
+
+#ifndef VERIT_PACKAGE_VERSION
+#error "VERIT_PACKAGE_VERSION must give the version being packaged"
+#endif
+
+namespace {
+
+// The name of a run given no CMDLINE: the program's path from the
+// environment block, lower-cased, with slashes.
+const std::string program_name = "c:/bin/verit.exe";
+
+class Dos : public testing::Test {
+  protected:
+    void
+    SetUp() override
+    {
+        if (!target_is_dos())
+            GTEST_SKIP() << "the binary under test is no DOS program";
+    }
+};
+
+// A command tail as typed, run in a DOS folder.
+struct tail_case {
+    std::string tail;
+    int status;
+    std::string err;  // without the "NAME: " prefix
+};
+
+void
+check_tails(const std::string &cwd, const std::vector<tail_case> &rows)
+{
+    for (const tail_case &c : rows) {
+        SCOPED_TRACE("the tail " + show_args({c.tail}) + " in " + cwd);
+        run_options o;
+        o.dos.tail = c.tail;
+        o.dos.cwd = cwd;
+        run_result r = run({}, o);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : program_name + ": " + c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// Vectors passed in CMDLINE under "verit", run in a DOS folder.
+void
+check_in(const std::string &cwd, const std::vector<cli_case> &rows)
+{
+    run_options o;
+    o.dos.cwd = cwd;
+    for (const cli_case &c : rows)
+        check("verit", c, o, show_args(c.args) + " in " + cwd);
+}
+
+// Blanks and tabs split; quotes group and go; \" is a quote; other
+// backslashes stay.
+TEST_F(Dos, CommandTail)
+{
+    check_tails("C:\\", {
+        {"", 1, ""},
+        {" x", 0, ""},
+        {" \"\"", 1, ""},
+        {" x y z", 1, "y: binary operator expected\n"},
+        {" x \"a b\" z", 1, "a b: binary operator expected\n"},
+        {" x \"\" z", 1, ": binary operator expected\n"},
+        {" x a\"b c\"d z", 1, "ab cd: binary operator expected\n"},
+        {" x a\\\"b z", 1, "a\"b: binary operator expected\n"},
+        {" x \"a\\\" b\" z", 1, "a\" b: binary operator expected\n"},
+        {" x a\\b\\ z", 1, "a\\b\\: binary operator expected\n"},
+        {" x \"a b\"\\ z", 1, "a b\\: binary operator expected\n"},
+        {"\tx\t=\tx\t", 0, ""},
+        {"   x   =   x   ", 0, ""},
+        {" \"a b\" = \"a b\"", 0, ""},
+        {" -l \"a  b\" -eq 4", 0, ""},
+        {" -n \"\"", 1, ""},
+    });
+}
+
+// @FILE stands for the file's words, split alike (CR and LF are blanks
+// there), files naming files; a word whose file does not open, or whose
+// "@" is quoted, stays as typed.
+TEST_F(Dos, ResponseFiles)
+{
+    check_tails("A:\\", {
+        {" @ARGS.RSP", 1, "a b: binary operator expected\n"},
+        {" @args.rsp", 1, "a b: binary operator expected\n"},
+        {" @NEST.RSP", 1, "a b: binary operator expected\n"},
+        {" @LINES.RSP", 0, ""},
+        {" @LINES.RSP -a @LINES.RSP", 0, ""},
+        {" x @NOFILE z", 1, "@NOFILE: binary operator expected\n"},
+        {" x \"@ARGS.RSP\" z", 1, "@ARGS.RSP: binary operator expected\n"},
+        {" x y@ARGS.RSP z", 1, "y@ARGS.RSP: binary operator expected\n"},
+        {" x @ z", 1, "@: binary operator expected\n"},
+        {" @NOFILE = @NOFILE", 0, ""},
+    });
+    // A path to the file, from another drive.
+    check_tails("C:\\EMPTY", {
+        {" @A:\\ARGS.RSP", 1, "a b: binary operator expected\n"},
+        {" @a:args.rsp", 1, "a b: binary operator expected\n"},
+    });
+}
+
+// An unquoted * or ? stands for the names that match, in the directory's
+// order, after the directory part as typed; as typed when none does.
+TEST_F(Dos, Wildcards)
+{
+    check_tails("A:\\WILD", {
+        {" x B?.TXT z", 1, "B1.TXT: binary operator expected\n"},
+        {" x b*.txt z", 1, "B1.TXT: binary operator expected\n"},
+        {" -n A*.TXT", 1, "A1.TXT: binary operator expected\n"},
+        {" A?.TXT = A2.TXT", 1, "too many arguments\n"},
+        {" x Q*.TXT z", 1, "Q*.TXT: binary operator expected\n"},
+        {" x \"B?.TXT\" z", 1, "B?.TXT: binary operator expected\n"},
+        {" x ..\\WILD\\B*.TXT z", 1,
+         "..\\WILD\\B1.TXT: binary operator expected\n"},
+        {" x a:b?.* z", 1, "a:B1.TXT: binary operator expected\n"},
+    });
+    check_tails("A:\\", {
+        {" x wild/b*.txt z", 1, "wild/B1.TXT: binary operator expected\n"},
+    });
+}
+
+// Element 0: the path from the environment block, converted; or, from
+// CMDLINE, its first word as given.
+TEST_F(Dos, ElementZero)
+{
+    check_tails("C:\\EMPTY", {{" x y z", 1, "y: binary operator expected\n"}});
+    for (std::string name : {"verit", "C:\\TOOLS\\VERIT.EXE", "a b", ""})
+        check(name, {{"x", "y", "z"}, 1, "y: binary operator expected\n"});
+    run_options o;
+    o.dos.tail = " --version";
+    run_result r = run({}, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("verit (Pellmark) ", 0), 0u) << r.out;
+    o.dos.tail = " --help";
+    r = run({}, o);
+    EXPECT_EQ(r.out.rfind("Usage: " + program_name + " EXPRESSION\n", 0),
+              0u) << r.out;
+}
+
+// "[" is the last component after "\", "/" or ":", less a final ".exe" in
+// any case. DOS names cannot hold "[", so only CMDLINE brings it.
+TEST_F(Dos, BracketForm)
+{
+    for (std::string name :
+         {"[", "[.exe", "[.EXE", "C:\\TOOLS\\[.EXE", "c:/bin/[.exe", "A:["}) {
+        check(name, {{"x", "]"}, 0, ""});
+        check(name, {{"x", "y"}, 1, "missing `]'\n"});
+    }
+    for (std::string name : {"[[", "[.com", "[.exe.exe", "x[", "VERIT.EXE"}) {
+        check(name, {{"x", "]"}, 1, "argument expected\n"});
+        check(name, {{"]"}, 0, ""});
+    }
+}
+
+std::vector<std::string>
+nested(size_t n)
+{
+    std::vector<std::string> v(n, "(");
+    v.push_back("x");
+    v.insert(v.end(), n, ")");
+    return v;
+}
+
+struct long_case {
+    const char *label;
+    std::string argv0;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+};
+
+void
+check_long(const long_case &c)
+{
+    check(c.argv0, {c.args, c.status, c.err}, {},
+          std::string(c.label) + " (" + std::to_string(c.args.size())
+              + " elements)");
+}
+
+// Vectors far beyond the tail's 126 bytes, through CMDLINE: chains of
+// 2000 operands.
+TEST_F(Dos, ChainThroughCmdline)
+{
+    std::vector<std::string> last_empty = chain(2000, "-a", "x");
+    last_empty.back() = "";
+    std::vector<std::string> last_bad = chain(2000, "-a", "x");
+    last_bad.back() = "-q";
+    const long_case cases[] = {
+        {"-a chain of 2000 x", "verit", chain(2000, "-a", "x"), 0, ""},
+        {"-a chain of 2000, the last empty", "verit", last_empty, 1, ""},
+        {"-a chain of 2000 ending in -q", "verit", last_bad, 1,
+         "-q: unary operator expected\n"},
+        {"-o chain of 2000 x", "verit", chain(2000, "-o", "x"), 0, ""},
+        {"-o chain of 2000 empty", "verit", chain(2000, "-o", ""), 1, ""},
+    };
+    for (const long_case &c : cases)
+        check_long(c);
+}
+
+// The nesting bound, through CMDLINE.
+TEST_F(Dos, NestingBound)
+{
+    std::vector<std::string> bracketed = nested(1000);
+    bracketed.push_back("]");
+    std::vector<std::string> open_groups(1000, "(");
+    open_groups.push_back("x");
+    const long_case cases[] = {
+        {"1000 nested groups", "verit", nested(1000), 0, ""},
+        {"1001 nested groups", "verit", nested(1001), 1,
+         "expression nested too deeply\n"},
+        {"1000 groups left open", "verit", open_groups, 1, "')' expected\n"},
+        {"1000 nested groups, bracketed", "[", bracketed, 0, ""},
+    };
+    for (const long_case &c : cases)
+        check_long(c);
+}
+
+// Devices are character devices, in any folder and any case; NUL is no
+// file and no folder.
+TEST_F(Dos, Devices)
+{
+    check_in("A:\\", {
+        {{"-c", "NUL"}, 0, ""},
+        {{"-c", "nul"}, 0, ""},
+        {{"-c", "CON"}, 0, ""},
+        {{"-c", "A:\\SUB\\NUL"}, 0, ""},
+        {{"-e", "NUL"}, 0, ""},
+        {{"-f", "NUL"}, 1, ""},
+        {{"-d", "NUL"}, 1, ""},
+        {{"-s", "NUL"}, 1, ""},
+        {{"-c", "X.TXT"}, 1, ""},
+        {{"-c", "SUB"}, 1, ""},
+        {{"-c", "missing"}, 1, ""},
+        {{"-c", ""}, 1, ""},
+    });
+}
+
+// Only the console is a terminal: NUL is a character device, not one.
+TEST_F(Dos, TerminalIsTheConsole)
+{
+    run_options to_file;
+    to_file.dos.stdout_file = "C:\\T1.OUT";
+    check("verit", {{"-t", "1"}, 1, ""}, to_file, "-t 1 > C:\\T1.OUT");
+    check("verit", {{"-t"}, 1, ""}, to_file, "-t > C:\\T1.OUT");
+    run_options to_nul;
+    to_nul.stdout_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(to_nul.stdout_fd, 0);
+    check("verit", {{"-t", "1"}, 1, ""}, to_nul, "-t 1 > NUL");
+    check("verit", {{"-c", "NUL", "-a", "!", "-t"}, 0, ""}, to_nul,
+          "-c NUL -a ! -t > NUL");
+    close(to_nul.stdout_fd);
+
+    pred_fixture::pty_pair pty;
+    ASSERT_TRUE(pty.open_pair()) << strerror(errno);
+    run_options on_console;
+    on_console.stdout_fd = pty.slave;  // CON, under DOS
+    check("verit", {{"-t", "1"}, 0, ""}, on_console, "-t 1 on CON");
+    check("verit", {{"-t", "0"}, 1, ""}, on_console, "-t 0, stdin NUL");
+    check("verit", {{"-t", "2"}, 1, ""}, on_console, "-t 2, stderr a file");
+    run_options console_in;
+    console_in.dos.stdin_console = true;
+    check("verit", {{"-t", "0"}, 0, ""}, console_in, "-t 0 < CON");
+}
+
+// -r: it exists; -w: it exists and is not read-only, or is a folder.
+TEST_F(Dos, AccessByDosRules)
+{
+    check_in("A:\\", {
+        {{"-w", "RO.TXT"}, 1, ""},
+        {{"-w", "ro.txt"}, 1, ""},
+        {{"-r", "RO.TXT"}, 0, ""},
+        {{"-w", "X.TXT"}, 0, ""},
+        {{"-w", "HIDDEN.TXT"}, 0, ""},
+        {{"-w", "SUB"}, 0, ""},
+        {{"-w", "RODIR"}, 0, ""},
+        {{"-r", "RODIR"}, 0, ""},
+        {{"-w", "NUL"}, 0, ""},
+        {{"-r", "missing"}, 1, ""},
+        {{"-w", "missing"}, 1, ""},
+        // A folder of the host is never read-only.
+        {{"-w", "C:\\X.TXT"}, 0, ""},
+    });
+}
+
+// An empty name is no file, wherever the run is.
+TEST_F(Dos, EmptyNameIsNoFile)
+{
+    for (const char *cwd : {"A:\\", "A:\\SUB", "C:\\EMPTY", "C:\\"})
+        check_in(cwd, {
+            {{"-r", ""}, 1, ""},
+            {{"-w", ""}, 1, ""},
+            {{"-x", ""}, 1, ""},
+        });
+}
+
+// Kinds and sizes from the directory entry, hidden and system files
+// included; a name with a wildcard names no file.
+TEST_F(Dos, FileKinds)
+{
+    check_in("A:\\", {
+        {{"-f", "X.TXT"}, 0, ""},
+        {{"-f", "x.txt"}, 0, ""},
+        {{"-e", "HIDDEN.TXT"}, 0, ""},
+        {{"-f", "SYSTEM.TXT"}, 0, ""},
+        {{"-d", "SUB"}, 0, ""},
+        {{"-d", "SUB\\"}, 0, ""},
+        {{"-d", "sub/"}, 0, ""},
+        {{"-d", "RODIR"}, 0, ""},
+        {{"-f", "SUB"}, 1, ""},
+        {{"-d", "X.TXT"}, 1, ""},
+        {{"-d", "."}, 0, ""},
+        {{"-d", "\\"}, 0, ""},
+        {{"-d", "A:\\"}, 0, ""},
+        {{"-d", "C:\\"}, 0, ""},
+        {{"-s", "X.TXT"}, 0, ""},
+        {{"-s", "EMPTY.TXT"}, 1, ""},
+        {{"-e", "EMPTY.TXT"}, 0, ""},
+        {{"-s", "SUB"}, 1, ""},  // a FAT folder's entry has size 0
+        {{"-e", "missing"}, 1, ""},
+        {{"-e", "*"}, 1, ""},
+        {{"-e", "*.*"}, 1, ""},
+        {{"-f", "X.TX?"}, 1, ""},
+        {{"-d", "SU?"}, 1, ""},
+    });
+    check_in("A:\\SUB", {{{"-d", ".."}, 0, ""}, {{"-f", "PROG.EXE"}, 0, ""}});
+}
+
+// One identity owns every file; there are no mode bits, links, sockets,
+// pipes or block devices.
+TEST_F(Dos, OneIdentity)
+{
+    std::vector<cli_case> rows;
+    for (const char *op : {"-O", "-G"}) {
+        for (const char *name : {"X.TXT", "RO.TXT", "SUB", "NUL"})
+            rows.push_back({{op, name}, 0, ""});
+        rows.push_back({{op, "missing"}, 1, ""});
+    }
+    for (const char *op : {"-u", "-g", "-k", "-S", "-p", "-b", "-L", "-h"})
+        for (const char *name : {"X.TXT", "SUB", "NUL", "SYSTEM.TXT"})
+            rows.push_back({{op, name}, 1, ""});
+    check_in("A:\\", rows);
+}
+
+// Times from the directory entry, in two-second steps.
+TEST_F(Dos, Times)
+{
+    check_in("A:\\", {
+        {{"NEW.TXT", "-nt", "OLD.TXT"}, 0, ""},
+        {{"OLD.TXT", "-ot", "NEW.TXT"}, 0, ""},
+        {{"OLD.TXT", "-nt", "NEW.TXT"}, 1, ""},
+        {{"NEW.TXT", "-ot", "OLD.TXT"}, 1, ""},
+        {{"NEW.TXT", "-nt", "NEW.TXT"}, 1, ""},
+        {{"EVEN.TXT", "-nt", "OLD.TXT"}, 0, ""},
+        {{"EVEN.TXT", "-ot", "NEW.TXT"}, 0, ""},
+        // One second apart is the same step.
+        {{"ODD.TXT", "-nt", "EVEN.TXT"}, 1, ""},
+        {{"EVEN.TXT", "-ot", "ODD.TXT"}, 1, ""},
+        {{"NEW.TXT", "-nt", "missing"}, 1, ""},
+        {{"missing", "-ot", "NEW.TXT"}, 1, ""},
+        {{"NEW.TXT", "-nt", ""}, 1, ""},
+    });
+}
+
+// The same file: both exist and their full names (truenames) are one.
+TEST_F(Dos, SameFile)
+{
+    check_in("C:\\", {
+        {{"x.txt", "-ef", "C:\\X.TXT"}, 0, ""},
+        {{"X.TXT", "-ef", "x.txt"}, 0, ""},
+        {{"c:x.txt", "-ef", "\\X.TXT"}, 0, ""},
+        {{"C:/X.TXT", "-ef", "x.txt"}, 0, ""},
+        {{"BIN\\..\\X.TXT", "-ef", "x.txt"}, 0, ""},
+        {{"BIN", "-ef", "C:\\BIN\\."}, 0, ""},
+        {{"x.txt", "-ef", "A:\\X.TXT"}, 1, ""},
+        {{"x.txt", "-ef", "BIN\\VERIT.EXE"}, 1, ""},
+        {{"x.txt", "-ef", "missing"}, 1, ""},
+        {{"missing", "-ef", "missing"}, 1, ""},
+    });
+    check_in("A:\\SUB", {
+        {{"PROG.EXE", "-ef", "A:\\SUB\\PROG.EXE"}, 0, ""},
+        {{"..\\X.TXT", "-ef", "A:\\X.TXT"}, 0, ""},
+    });
+}
+
+// -x: a folder, or a file named as a program or a batch file; a name is
+// also tried with .com, .exe, .bat and .btm added, unless its last part
+// has a dot: these volumes keep 8.3 names only, so tool.sh is tried as it
+// stands and nothing else.
+TEST_F(Dos, ExecutableLookup)
+{
+    check_in("A:\\", {
+        {{"-x", "tool"}, 0, ""},
+        {{"-x", "TOOL"}, 0, ""},
+        {{"-x", "tool.bat"}, 0, ""},
+        {{"-x", "tool.sh"}, 1, ""},
+        {{"-x", "prog"}, 0, ""},
+        {{"-x", "PROG.EXE"}, 0, ""},
+        {{"-x", "sub\\prog"}, 0, ""},
+        {{"-x", "sub/prog"}, 0, ""},
+        {{"-x", "A:prog"}, 0, ""},
+        {{"-x", "dcom"}, 0, ""},  // DCOM.COM is a folder, DCOM.EXE a file
+        {{"-x", "SUB"}, 0, ""},
+        {{"-x", "notes"}, 1, ""},
+        {{"-x", "notes.txt"}, 1, ""},
+        {{"-x", "X.TXT"}, 1, ""},
+        {{"-x", "missing"}, 1, ""},
+        {{"-x", "NUL"}, 1, ""},
+    });
+    check_in("C:\\BIN", {
+        {{"-x", "verit"}, 0, ""},
+        {{"-x", "VERIT.EXE"}, 0, ""},
+        {{"-x", "verit.com"}, 1, ""},
+    });
+}
+
+// Every line on either stream ends in CR LF, as verit.exe wrote it.
+TEST_F(Dos, TextMode)
+{
+    run_options raw;
+    raw.keep_line_ends = true;
+    for (const char *option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        run_result r = run({option}, raw);
+        EXPECT_EQ(r.status, 0);
+        ASSERT_GT(r.out.size(), 2u);
+        EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
+        size_t lines = 0;
+        for (size_t i = 0; i < r.out.size(); ++i) {
+            if (r.out[i] != '\n')
+                continue;
+            ++lines;
+            EXPECT_TRUE(i > 0 && r.out[i - 1] == '\r') << "line " << lines;
+        }
+        EXPECT_EQ(r.out.find("\r\r"), std::string::npos);
+        EXPECT_GT(lines, option[2] == 'h' ? 40u : 5u);
+    }
+    run_result r = run({"x", "y", "z"}, raw);
+    EXPECT_EQ(r.err, "verit: y: binary operator expected\r\n");
+    r = run({"(", "x", "-a", "y"}, raw);
+    EXPECT_EQ(r.err, "verit: ')' expected\r\n");
+}
+
+// The help text does not fit on a full disk: "write error" and the
+// system's text, status 1; an evaluation writes nothing and keeps its own.
+TEST_F(Dos, FullDisk)
+{
+    run_options full;
+    full.stdout_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);  // B:, full
+    ASSERT_GE(full.stdout_fd, 0);
+    for (const char *option : {"--help", "--version"})
+        check("verit", {{option}, 1, "write error: No space left on device\n"},
+              full, std::string(option) + " > a full disk");
+    check("verit", {{"x"}, 0, ""}, full, "x > a full disk");
+    check("verit", {{"x", "y", "z"}, 1, "y: binary operator expected\n"},
+          full, "x y z > a full disk");
+    close(full.stdout_fd);
+}
+
+// A batch file run by COMMAND.COM, finding verit on PATH and reading its
+// answers with "if errorlevel".
+TEST_F(Dos, BatchFile)
+{
+    run_options o;
+    o.dos.program = "Z:\\COMMAND.COM";
+    o.dos.tail = " /C T.BAT";
+    o.dos.cwd = "A:\\";
+    o.env = {"PATH=C:\\BIN", "COMSPEC=Z:\\COMMAND.COM"};
+    run_result r = run({}, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1 true\n2 false\n3 true\n4 true\n5 true\n6 false\n"
+                     "7 false\n8 true\n9 false\n");
+    EXPECT_EQ(r.err, program_name + ": argument expected\n");
+}
+
+// A run that never ends (COMMAND.COM waiting at the console) fails with
+// its case named, and the session goes on without it.
+TEST_F(Dos, HungRunIsNamed)
+{
+    run_options o;
+    o.dos.program = "Z:\\COMMAND.COM";
+    o.dos.tail = "";
+    o.dos.stdin_console = true;
+    try {
+        run({}, o);
+        ADD_FAILURE() << "a run reading the console came to an end";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(strstr(e.what(), "no end within"), nullptr) << e.what();
+        EXPECT_NE(strstr(e.what(), "Z:\\COMMAND.COM"), nullptr) << e.what();
+    }
+    check("verit", {{"after", "=", "after"}, 0, ""});
+}
+
+// The newest verit-VERSION-DOS.zip beside verit.exe, or "".
+std::string
+find_zip(const std::string &dir)
+{
+    const std::string name = std::string("verit-") + VERIT_PACKAGE_VERSION
+                             + "-DOS.zip";
+    struct stat st;
+    return stat((dir + "/" + name).c_str(), &st) == 0 ? name : "";
+}
+
+// The .zip as users get it, once the build has packed it: VERIT.EXE, the
+// manual, the README and the LICENSE as DOS text, and VERIT.EXE answering.
+TEST_F(Dos, Package)
+{
+    const std::string bin = verit_path();
+    const std::string build = bin.substr(0, bin.rfind('/'));
+    const std::string zip = find_zip(build);
+    struct stat zip_st, bin_st;
+    std::string why;
+    if (zip.empty())
+        why = "no verit-" VERIT_PACKAGE_VERSION "-DOS.zip in " + build
+              + "; pack it with: cmake --build BUILD --target package";
+    else if (stat((build + "/" + zip).c_str(), &zip_st) == 0
+             && stat(bin.c_str(), &bin_st) == 0
+             && zip_st.st_mtime < bin_st.st_mtime)
+        why = zip + " is older than " + bin + "; pack it again";
+    if (!why.empty()) {
+        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+
+    const std::string root = pred_fixture::make_temp_dir("dos-zip");
+    ASSERT_FALSE(root.empty()) << strerror(errno);
+    std::string command = "cd '" + root + "' && cmake -E tar xf '" + build
+                          + "/" + zip + "'";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    std::vector<std::string> names;
+    if (DIR *d = opendir(root.c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LICENSE.TXT", "README.TXT",
+                                               "VERIT.EXE", "VERIT.TXT"}));
+    const std::string exe = read_file(root + "/VERIT.EXE");
+    EXPECT_EQ(exe, read_file(bin));
+    for (const char *text : {"README.TXT", "LICENSE.TXT", "VERIT.TXT"}) {
+        SCOPED_TRACE(text);
+        std::string t = read_file(root + "/" + text);
+        ASSERT_GT(t.size(), 100u);
+        size_t bare = 0;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r'))
+                ++bare;
+        EXPECT_EQ(bare, 0u) << "lines ending in LF alone";
+        EXPECT_EQ(t.find('\b'), std::string::npos) << "overstrikes";
+    }
+    EXPECT_EQ(read_file(root + "/README.TXT").rfind("# verit\r\n", 0), 0u);
+    EXPECT_NE(read_file(root + "/VERIT.TXT").find("verit"), std::string::npos);
+
+    run_options o;
+    o.bin = root + "/VERIT.EXE";
+    check("verit", {{"3", "-lt", "5"}, 0, ""}, o);
+    check("[", {{"3", "-lt", "5"}, 1, "missing `]'\n"}, o);
+    pred_fixture::remove_tree(root);
+}
+
+} // namespace
