@@ -6,6 +6,7 @@
 #include <string.h>
 #include <windows.h>
 
+#include "dos_names.h"
 #include "platform.h"
 #include "wide.h"
 
@@ -202,26 +203,6 @@ effective_group()
     return 0;
 }
 
-static char
-lower_ascii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
-}
-
-// Whether NAME ends in SUFFIX, a lower-case ASCII text, in any case.
-static int
-ends_with_nocase(const char *name, const char *suffix)
-{
-    size_t n = strlen(name);
-    size_t k = strlen(suffix);
-    if (n < k)
-        return 0;
-    for (size_t i = 0; i < k; ++i)
-        if (lower_ascii(name[n - k + i]) != suffix[i])
-            return 0;
-    return 1;
-}
-
 // Everything that exists can be read.
 int
 can_read(const char *name)
@@ -252,10 +233,7 @@ can_execute(const char *name)
         return 0;
     if (st.kind == file_kind::directory)
         return 1;
-    return st.kind == file_kind::regular
-           && (ends_with_nocase(name, ".com") || ends_with_nocase(name, ".exe")
-               || ends_with_nocase(name, ".bat")
-               || ends_with_nocase(name, ".btm"));
+    return st.kind == file_kind::regular && has_program_extension(name);
 }
 
 // The C runtime calls every character device a terminal, the NUL device
@@ -314,12 +292,5 @@ pending_output_bytes(FILE *stream)
 int
 is_bracket_name(const char *argv0)
 {
-    const char *last = argv0;
-    for (const char *s = argv0; *s != '\0'; ++s)
-        if (*s == '\\' || *s == '/' || *s == ':')
-            last = s + 1;
-    size_t n = strlen(last);
-    if (ends_with_nocase(last, ".exe"))
-        n -= 4;
-    return n == 1 && last[0] == '[';
+    return is_bracket_program(argv0);
 }
