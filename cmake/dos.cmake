@@ -63,7 +63,7 @@ function(verit_dos_executable target)
     verit_dos_program(${target})
 endfunction()
 
-target_sources(verit PRIVATE lib/platform_dos.cpp lib/dos_names.cpp)
+target_sources(verit PRIVATE lib/platform_dos.cpp lib/dos_rules.cpp)
 verit_dos_program(verit)
 # Freestanding, the compiler does not know main as the entry it is.
 set_source_files_properties(src/main.cpp PROPERTIES

@@ -4,7 +4,7 @@
 # tests run through Wine (cmake/wine_tests.cmake).
 # SPDX-License-Identifier: ISC
 target_sources(verit PRIVATE lib/entry_windows.c lib/platform_windows.cpp
-    lib/wide_windows.cpp lib/console_windows.cpp lib/dos_names.cpp)
+    lib/wide_windows.cpp lib/console_windows.cpp lib/dos_rules.cpp)
 # Windows 7's file API: file and volume information by handle. The C
 # runtime's own printf, which verit needs for strings alone: mingw-w64's
 # flushes the stream after every call, which would hand a console the bytes

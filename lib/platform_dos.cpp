@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "dos.h"
-#include "dos_names.h"
+#include "dos_rules.h"
 #include "platform.h"
 
 // Days before each month of a year that is not a leap year.
@@ -147,14 +147,6 @@ effective_group()
     return 0;
 }
 
-// Everything that exists can be read.
-int
-can_read(const char *name)
-{
-    file_status st;
-    return status_of(name, &st) == 0;
-}
-
 // DOS ignores the read-only attribute of a directory; a device has none.
 int
 can_write(const char *name)
@@ -166,19 +158,6 @@ can_write(const char *name)
         return 1;
     int attributes = dos_get_attributes(name);
     return attributes >= 0 && !(attributes & dos_attr_read_only);
-}
-
-// DOS runs a directory (by changing into it) and the files its extensions
-// name as programs and batch files.
-int
-can_execute(const char *name)
-{
-    file_status st;
-    if (status_of(name, &st) != 0)
-        return 0;
-    if (st.kind == file_kind::directory)
-        return 1;
-    return st.kind == file_kind::regular && has_program_extension(name);
 }
 
 // Only a console is a terminal: the NUL device is a character device too.

@@ -6,7 +6,7 @@
 #include <string.h>
 #include <windows.h>
 
-#include "dos_names.h"
+#include "dos_rules.h"
 #include "platform.h"
 #include "wide.h"
 
@@ -203,14 +203,6 @@ effective_group()
     return 0;
 }
 
-// Everything that exists can be read.
-int
-can_read(const char *name)
-{
-    file_status st;
-    return status_of(name, &st) == 0;
-}
-
 // The system ignores the read-only attribute of a directory.
 int
 can_write(const char *name)
@@ -221,19 +213,6 @@ can_write(const char *name)
         return 0;
     return st.kind == file_kind::directory
            || !(attributes & FILE_ATTRIBUTE_READONLY);
-}
-
-// DOS runs a directory (by changing into it) and the files its extensions
-// name as programs and batch files.
-int
-can_execute(const char *name)
-{
-    file_status st;
-    if (status_of(name, &st) != 0)
-        return 0;
-    if (st.kind == file_kind::directory)
-        return 1;
-    return st.kind == file_kind::regular && has_program_extension(name);
 }
 
 // The C runtime calls every character device a terminal, the NUL device

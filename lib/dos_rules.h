@@ -1,5 +1,6 @@
-// DOS's rules for names, shared by the platforms that keep them: which
-// files run as programs, and which program name asks for the bracket form.
+// DOS's rules, shared by the platforms that keep them (DOS and Windows):
+// which files run as programs, and which program name asks for the bracket
+// form. The same file answers the seam's can_read and can_execute.
 // SPDX-License-Identifier: ISC
 #pragma once
 

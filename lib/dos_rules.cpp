@@ -1,9 +1,10 @@
-// DOS's rules for names: the extensions of programs and batch files, and
-// the bracket form's program name, in any case.
+// DOS's rules: the extensions of programs and batch files, the bracket
+// form's program name, in any case, and what can be read and run.
 // SPDX-License-Identifier: ISC
 #include <string.h>
 
-#include "dos_names.h"
+#include "dos_rules.h"
+#include "platform.h"
 
 static char
 lower_ascii(char c)
@@ -51,4 +52,25 @@ is_bracket_program(const char *name)
     if (k == 5 && ends_with_nocase(name, n, ".exe"))
         k = 1;
     return k == 1 && name[last] == '[';
+}
+
+// Everything that exists can be read.
+int
+can_read(const char *name)
+{
+    file_status st;
+    return status_of(name, &st) == 0;
+}
+
+// DOS runs a directory (by changing into it) and the files its extensions
+// name as programs and batch files.
+int
+can_execute(const char *name)
+{
+    file_status st;
+    if (status_of(name, &st) != 0)
+        return 0;
+    if (st.kind == file_kind::directory)
+        return 1;
+    return st.kind == file_kind::regular && has_program_extension(name);
 }
