@@ -1,15 +1,17 @@
 // What verit.exe answers as a DOS program, run in DOSBox: the command tail
 // as the runtime splits it (quotes, @FILE words, wildcards, element 0 from
 // the environment block), a vector passed whole in CMDLINE, the bracket
-// name, devices, the console check, DOS's rules for -w and -x, times in
-// two-second steps and file identity by full names on a FAT image,
-// text-mode output, a full disk, a batch file reading the answers, a run
-// that never ends, and the .zip. A: is the fixture image
+// name, devices, the console check, DOS's rules for -w and -x and the
+// names the -x lookup asks DOS about (from a trace of the run's DOS
+// calls), times in two-second steps and file identity by full names on a
+// FAT image, text-mode output, a full disk, a batch file reading the
+// answers, a run that never ends, and the .zip. A: is the fixture image
 // (tests/dos/fixture.h), B: a full disk, C: the session's own folder.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -409,7 +411,8 @@ TEST_F(Dos, SameFile)
 // -x: a folder, or a file named as a program or a batch file; a name is
 // also tried with .com, .exe, .bat and .btm added, unless its last part
 // has a dot: these volumes keep 8.3 names only, so tool.sh is tried as it
-// stands and nothing else.
+// stands and nothing else (which only the names asked show:
+// ExecutableLookupTriesInTurn).
 TEST_F(Dos, ExecutableLookup)
 {
     check_in("A:\\", {
@@ -435,6 +438,138 @@ TEST_F(Dos, ExecutableLookup)
         {{"-x", "VERIT.EXE"}, 0, ""},
         {{"-x", "verit.com"}, 1, ""},
     });
+}
+
+std::string
+lower_ascii(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return s;
+}
+
+// The calls of a traced run, for a failure's message:
+// 4E00 ["tool.sh"], 4C01.
+std::string
+shown_calls(const run_result &r)
+{
+    std::string text;
+    for (const dos_call &call : r.dos_calls) {
+        char ax[8];
+        snprintf(ax, sizeof ax, "%04X", call.ax & 0xffff);
+        text += (text.empty() ? "" : ", ") + std::string(ax);
+        if (call.named)
+            text += " " + show_args({call.name});
+    }
+    return text;
+}
+
+// A run in A:\ with its DOS calls traced: the whole run, up to its exit
+// through AH=4Ch with its status.
+run_result
+traced_run(const std::vector<std::string> &args)
+{
+    run_options o;
+    o.dos.cwd = "A:\\";
+    o.dos.trace = true;
+    run_result r = run(args, o);
+    EXPECT_FALSE(r.dos_calls_cut) << "the trace ran out of room";
+    EXPECT_TRUE(!r.dos_calls.empty()
+                && r.dos_calls.back().ax == (0x4c00u | (unsigned)r.status))
+        << "no exit at the trace's end: " << shown_calls(r);
+    return r;
+}
+
+// Of the names a traced run gave DOS, those among NAMES, lower-cased and
+// each once in a row: which of them it asked about, in order.
+std::vector<std::string>
+names_asked(const run_result &r, const std::vector<std::string> &names)
+{
+    std::vector<std::string> asked;
+    for (const dos_call &call : r.dos_calls) {
+        if (!call.named)
+            continue;
+        std::string name = lower_ascii(call.name);
+        bool listed = false;
+        for (const std::string &n : names)
+            listed = listed || name == lower_ascii(n);
+        if (listed && (asked.empty() || asked.back() != name))
+            asked.push_back(name);
+    }
+    return asked;
+}
+
+// -x asks about the name itself; the lookup then tries it with .com, .exe,
+// .bat and .btm appended and as it stands, and stops at the first that is
+// a file. On these 8.3 volumes a name whose last part has a dot is tried
+// as it stands only.
+TEST_F(Dos, ExecutableLookupTriesInTurn)
+{
+    struct lookup_case {
+        std::string name;
+        int status;
+        std::vector<std::string> asked;
+    };
+    const lookup_case cases[] = {
+        {"tool", 0, {"tool", "tool.com", "tool.exe", "tool.bat"}},
+        {"TOOL", 0, {"tool", "tool.com", "tool.exe", "tool.bat"}},
+        {"tool.sh", 1, {"tool.sh"}},
+        {"TOOL.SH", 1, {"tool.sh"}},
+        {"notes.txt", 1, {"notes.txt"}},
+        {"tool.bat", 0, {"tool.bat"}},
+        {"prog", 0, {"prog", "prog.com", "prog.exe"}},
+        {"sub\\prog", 0, {"sub\\prog", "sub\\prog.com", "sub\\prog.exe"}},
+        // DCOM.COM is a folder, which is no candidate.
+        {"dcom", 0, {"dcom", "dcom.com", "dcom.exe"}},
+        {"missing", 1, {"missing", "missing.com", "missing.exe",
+                        "missing.bat", "missing.btm", "missing"}},
+    };
+    for (const lookup_case &c : cases) {
+        SCOPED_TRACE("-x " + c.name + " in A:\\");
+        run_result r = traced_run({"-x", c.name});
+        EXPECT_EQ(r.status, c.status);
+        std::vector<std::string> candidates = {c.name};
+        for (const char *ext : {".com", ".exe", ".bat", ".btm"})
+            candidates.push_back(c.name + ext);
+        EXPECT_EQ(names_asked(r, candidates), c.asked) << shown_calls(r);
+    }
+}
+
+// An empty name is no file without a word to DOS; strings and integers
+// name nothing at all.
+TEST_F(Dos, NoNameAskedWithoutAFile)
+{
+    const cli_case cases[] = {
+        {{"-e", ""}, 1, ""},
+        {{"-f", ""}, 1, ""},
+        {{"-d", ""}, 1, ""},
+        {{"-L", ""}, 1, ""},
+        {{"3", "-eq", "3"}, 0, ""},
+        {{"3", "-eq", "4"}, 1, ""},
+    };
+    for (const cli_case &c : cases) {
+        SCOPED_TRACE(show_args(c.args) + " in A:\\");
+        run_result r = traced_run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        for (const dos_call &call : r.dos_calls)
+            EXPECT_FALSE(call.named) << shown_calls(r);
+    }
+}
+
+// A run of more calls than its trace holds is marked so, and answers as
+// ever.
+TEST_F(Dos, LongTraceIsMarkedCut)
+{
+    std::vector<std::string> args = {"-f", "X.TXT"};
+    for (int i = 1; i < 600; ++i)
+        args.insert(args.end(), {"-a", "-f", "X.TXT"});
+    run_options o;
+    o.dos.cwd = "A:\\";
+    o.dos.trace = true;
+    run_result r = run(args, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.dos_calls_cut) << r.dos_calls.size() << " calls kept";
 }
 
 // Every line on either stream ends in CR LF, as verit.exe wrote it.

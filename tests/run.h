@@ -19,6 +19,7 @@ struct dos_options {
     std::string cwd;          // the DOS working directory, else an empty one
     std::string stdout_file;  // stdout to this DOS file, made anew
     bool stdin_console = false;  // stdin on CON instead of NUL
+    bool trace = false;  // record the DOS calls of the run (run_result)
 };
 
 struct run_options {
@@ -42,11 +43,23 @@ struct run_options {
     dos_options dos;
 };
 
+// A DOS call of a traced run: AX, and for a call that takes a name, the
+// name it was given.
+struct dos_call {
+    unsigned ax = 0;
+    bool named = false;
+    std::string name;
+};
+
 struct run_result {
     int status = -1;  // exit status, or -1 when a signal ended the child
     int signal = 0;   // the signal that ended it, else 0
     std::string out;
     std::string err;
+    // Under DOS, with dos.trace: its DOS calls in order, and whether the
+    // record of them ran out of room before the run ended.
+    std::vector<dos_call> dos_calls;
+    bool dos_calls_cut = false;
 };
 
 /// Path of the binary under test.

@@ -2,7 +2,8 @@
 // environment, command tail and standard handles the case gives, and
 // writes its exit code and where its output ended to C:\RESULTS.BIN.
 // Output of captured streams goes to C:\OUT.BIN and C:\ERR.BIN, one run
-// after another; the host cuts it apart at the recorded ends. The record
+// after another; the host cuts it apart at the recorded ends. The DOS
+// calls of a case that asks for them go to C:\TRACE.BIN. The record
 // layouts are those of tests/dos/session.cpp.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
@@ -50,10 +51,19 @@ struct result_record {
     uint16_t exit_word;
     uint32_t out_end;
     uint32_t err_end;
+    uint16_t trace_size;
+    uint16_t trace_flags;
 };
-static_assert(sizeof(result_record) == 12, "the host reads 12 bytes");
+static_assert(sizeof(result_record) == 16, "the host reads 16 bytes");
 
-int capture_out, capture_err;
+// The flags of a case's head and of its result.
+constexpr uint8_t case_marker = 1, case_traced = 2;
+constexpr uint16_t trace_was_cut = 1;
+
+// Written before it is read, for the traced cases alone.
+[[gnu::section(".noinit.trace")]] launch_trace trace;
+
+int capture_out, capture_err, capture_trace;
 
 int
 read_exact(int handle, void *buf, unsigned size)
@@ -157,7 +167,8 @@ run_case(int cases, int results)
         || !read_exact(cases, env, env_size))
         return false;
     const uint8_t *modes = (const uint8_t *)head;
-    bool marker = head[3] & 1;
+    bool marker = head[3] & case_marker;
+    bool traced = head[3] & case_traced;
     unsigned repeat = (uint8_t)head[4] | (unsigned)(uint8_t)head[5] << 8;
     tail[0] = head[6];
     unsigned tail_size = (uint8_t)head[7];
@@ -183,10 +194,22 @@ run_case(int cases, int results)
             if (uint16_t failed = redirect(n, modes[n], out_path))
                 r.exec_error = (uint16_t)(redirect_failed | failed);
     }
+    if (traced) {
+        trace.capacity = sizeof trace.log;
+        trace.used = 0;
+        trace.cut = 0;
+    }
     for (unsigned i = 0; i < repeat && r.exec_error == 0; ++i) {
-        r.exec_error = (uint16_t)launch_exec(program, &block);
+        r.exec_error = (uint16_t)launch_exec(program, &block,
+                                             traced ? &trace : nullptr);
         if (r.exec_error == 0)
             r.exit_word = launch_exit_code();
+    }
+    if (traced) {
+        int n = dos_write(capture_trace, trace.log, trace.used);
+        r.trace_size = (uint16_t)(n > 0 ? n : 0);
+        r.trace_flags = trace.cut || n != trace.used ? trace_was_cut : 0;
+        dos_seek(capture_trace, 0, 1);
     }
     // The child's own handles are gone; ours to its files are all that
     // keeps them open, so close what it wrote to now.
@@ -229,13 +252,16 @@ main()
     int results = dos_create("C:\\RESULTS.BIN", 0);
     capture_out = dos_create("C:\\OUT.BIN", 0);
     capture_err = dos_create("C:\\ERR.BIN", 0);
-    if (cases < 0 || results < 0 || capture_out < 0 || capture_err < 0)
+    capture_trace = dos_create("C:\\TRACE.BIN", 0);
+    if (cases < 0 || results < 0 || capture_out < 0 || capture_err < 0
+        || capture_trace < 0)
         return 2;
     while (run_case(cases, results))
         ;
     dos_close(results);
     dos_close(capture_out);
     dos_close(capture_err);
+    dos_close(capture_trace);
     dos_close(cases);
     return 0;
 }

@@ -1,15 +1,31 @@
 // The DOS calls the tests' launcher makes beyond the runtime's (dos/dos.h):
-// handle duplication, the current drive and folder, removing a file, EXEC
-// and the exit code of the program it ran. Those that return a DOS error
-// return 0 on success.
+// handle duplication, the current drive and folder, removing a file, EXEC,
+// with a trace of the child's calls when asked, and the exit code of the
+// program it ran. Those that return a DOS error return 0 on success.
 // SPDX-License-Identifier: ISC
 #pragma once
 
 #include <stdint.h>
 
+/// The DOS calls of traced runs, as exec.S keeps them: for each call AX
+/// (little-endian), then 0, or 1 and the name it was given with its NUL
+/// (names longer than 255 bytes cut there). A call is kept only while
+/// room is left for the longest; the first that finds none sets CUT.
+struct launch_trace {
+    uint16_t capacity;  // bytes of LOG
+    uint16_t used;      // bytes of LOG written
+    uint8_t cut;
+    uint8_t unused;
+    char log[4096];
+};
+static_assert(__builtin_offsetof(launch_trace, log) == 6,
+              "the layout exec.S writes");
+
 /// 4B00h: run the program PATH with the parameter block BLOCK; 0 when it
-/// ran, else the DOS error (exec.S).
-extern "C" int launch_exec(const char *path, void *block);
+/// ran, else the DOS error (exec.S). With TRACE, the child's DOS calls
+/// are added to it while it runs.
+extern "C" int launch_exec(const char *path, void *block,
+                           launch_trace *trace);
 
 namespace {
 

@@ -193,6 +193,7 @@ case_of(const std::vector<std::string> &args, const run_options &o)
         c.out = stdout_of(o.stdout_fd, &c.out_path);
     }
     c.err = o.close_stderr ? dos_stream::closed : dos_stream::capture;
+    c.trace = o.dos.trace;
     return c;
 }
 
@@ -288,6 +289,8 @@ run_under_dos(const std::vector<std::string> &args, const run_options &o)
     r.signal = got.end_type;  // a run ended by Ctrl-C or a critical error
     r.out = got.out;
     r.err = got.err;
+    r.dos_calls = dos_trace_calls(got.trace);
+    r.dos_calls_cut = got.trace_cut;
     if (!o.keep_line_ends) {
         r.out = without_carriage_returns(r.out, "stdout", shown(args, o));
         r.err = without_carriage_returns(r.err, "stderr", shown(args, o));

@@ -32,14 +32,20 @@ namespace {
 //
 // A case: u16 size of the head, u16 size of the environment block, then
 // the head: the three stream modes (stdin, stdout, stderr), flags (bit 0:
-// close the marker file afterwards), u16 runs in a row, the tail's length
-// byte, the size of its text and the text, then the program, the working
-// directory and the stdout file, each ended by NUL; then the environment
-// block, ended by an empty string. Numbers are little-endian. A result:
-// u16 EXEC's DOS error (0: started), u16 the exit code word of AH=4Dh,
-// u32 the ends of the capture files of stdout and stderr after the case.
+// close the marker file afterwards; bit 1: trace the DOS calls), u16 runs
+// in a row, the tail's length byte, the size of its text and the text,
+// then the program, the working directory and the stdout file, each ended
+// by NUL; then the environment block, ended by an empty string. Numbers
+// are little-endian. A result: u16 EXEC's DOS error (0: started), u16 the
+// exit code word of AH=4Dh, u32 the ends of the capture files of stdout
+// and stderr after the case, u16 the size of its trace in TRACE.BIN
+// (after those of the cases before it), u16 flags (bit 0: the trace was
+// cut short). A trace holds, for each call, u16 AX, then 0, or 1 and the
+// name the call was given, ended by NUL.
 
-constexpr size_t result_size = 12;
+constexpr size_t result_size = 16;
+constexpr unsigned case_marker = 1, case_traced = 2;
+constexpr unsigned trace_was_cut = 1;
 
 void
 put16(std::string &s, unsigned v)
@@ -262,10 +268,12 @@ read_outcomes(const std::string &drive, chunk_state &st)
     std::string results = read_all(drive + "/RESULTS.BIN");
     std::string out = read_all(drive + "/OUT.BIN");
     std::string err = read_all(drive + "/ERR.BIN");
+    std::string trace = read_all(drive + "/TRACE.BIN");
     size_t done = results.size() / result_size;
     if (done > st.end - st.first)
         done = st.end - st.first;
     unsigned long out_at = 0, err_at = 0;
+    size_t trace_at = 0;
     for (size_t k = 0; k < done; ++k) {
         size_t at = k * result_size;
         dos_outcome &o = (*st.outcomes)[st.first + k];
@@ -273,6 +281,8 @@ read_outcomes(const std::string &drive, chunk_state &st)
         unsigned word = get16(results, at + 2);
         unsigned long out_end = get32(results, at + 4);
         unsigned long err_end = get32(results, at + 8);
+        size_t trace_size = get16(results, at + 12);
+        o.trace_cut = get16(results, at + 14) & trace_was_cut;
         if (exec_error != 0) {
             o.kind = dos_outcome::not_started;
             o.exec_error = (int)exec_error;
@@ -286,8 +296,13 @@ read_outcomes(const std::string &drive, chunk_state &st)
             o.out = out.substr(out_at, out_end - out_at);
         if (err_end >= err_at && err_end <= err.size())
             o.err = err.substr(err_at, err_end - err_at);
+        if (trace_at + trace_size <= trace.size())
+            o.trace = trace.substr(trace_at, trace_size);
+        else
+            o.trace_cut = true;
         out_at = out_end;
         err_at = err_end;
+        trace_at += trace_size;
     }
     return done;
 }
@@ -453,7 +468,7 @@ encode_case(const dos_case &c)
     head += (char)c.in;
     head += (char)c.out;
     head += (char)c.err;
-    head += (char)(c.marker ? 1 : 0);
+    head += (char)((c.marker ? case_marker : 0) | (c.trace ? case_traced : 0));
     put16(head, (unsigned)c.repeat);
     head += (char)(c.tail_length < 0 ? (int)c.tail.size() : c.tail_length);
     head += (char)c.tail.size();
@@ -483,7 +498,8 @@ decode_case(const std::string &record)
     c.in = (dos_stream)record[at];
     c.out = (dos_stream)record[at + 1];
     c.err = (dos_stream)record[at + 2];
-    c.marker = record[at + 3] & 1;
+    c.marker = record[at + 3] & case_marker;
+    c.trace = record[at + 3] & case_traced;
     c.repeat = (int)get16(record, at + 4);
     c.tail_length = (unsigned char)record[at + 6];
     size_t tail_size = (unsigned char)record[at + 7];
@@ -497,6 +513,29 @@ decode_case(const std::string &record)
     if (c.env == std::string(1, '\0'))
         c.env.clear();
     return c;
+}
+
+std::vector<dos_call>
+dos_trace_calls(const std::string &trace)
+{
+    std::vector<dos_call> calls;
+    for (size_t at = 0; at < trace.size();) {
+        if (at + 3 > trace.size())
+            throw std::runtime_error("a DOS trace cut inside a call");
+        dos_call call;
+        call.ax = get16(trace, at);
+        call.named = trace[at + 2] != 0;
+        at += 3;
+        if (call.named) {
+            size_t end = trace.find('\0', at);
+            if (end == std::string::npos)
+                throw std::runtime_error("a DOS trace cut inside a name");
+            call.name = trace.substr(at, end - at);
+            at = end + 1;
+        }
+        calls.push_back(call);
+    }
+    return calls;
 }
 
 std::vector<std::string>
@@ -711,10 +750,12 @@ save_outcomes(const std::string &path, const std::vector<std::string> &records,
         put32(fixed, (unsigned long)(uint32_t)o.status);
         put32(fixed, (unsigned long)(uint32_t)o.end_type);
         put32(fixed, (unsigned long)(uint32_t)o.exec_error);
+        fixed += (char)o.trace_cut;
         put_item(bytes, records[i]);
         put_item(bytes, fixed);
         put_item(bytes, o.out);
         put_item(bytes, o.err);
+        put_item(bytes, o.trace);
         put_item(bytes, o.note);
     }
     write_all(path, bytes, "ab");
@@ -728,14 +769,16 @@ load_outcomes(const std::string &path)
     std::string record, fixed;
     for (size_t at = 0; take_item(bytes, at, record);) {
         dos_outcome o;
-        if (!take_item(bytes, at, fixed) || fixed.size() != 13
+        if (!take_item(bytes, at, fixed) || fixed.size() != 14
             || !take_item(bytes, at, o.out) || !take_item(bytes, at, o.err)
+            || !take_item(bytes, at, o.trace)
             || !take_item(bytes, at, o.note))
             throw std::runtime_error(path + " is cut short");
         o.kind = (dos_outcome::kind_t)fixed[0];
         o.status = (int)(int32_t)get32(fixed, 1);
         o.end_type = (int)(int32_t)get32(fixed, 5);
         o.exec_error = (int)(int32_t)get32(fixed, 9);
+        o.trace_cut = fixed[13] != 0;
         kept[record] = o;
     }
     return kept;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../run.h"
+
 // Where a standard stream of the started program points.
 enum class dos_stream : unsigned char {
     capture,  // a file of the session, read back afterwards
@@ -35,6 +37,7 @@ struct dos_case {
     std::string out_path;  // DOS path for stdout file and append
     int repeat = 1;        // runs in a row (the benchmark's blocks)
     bool marker = false;   // then close a marker file (the benchmark's clock)
+    bool trace = false;    // record the DOS calls of its runs
 };
 
 /// The record the launcher reads for a case. Equal records mean equal
@@ -56,8 +59,13 @@ struct dos_outcome {
     int end_type = 0;     // how it ended (AH of AH=4Dh): 0 normally
     int exec_error = 0;
     std::string out, err;
-    std::string note;     // why, when it did not run
+    std::string trace;       // the DOS calls, as the launcher wrote them
+    bool trace_cut = false;  // it had no room left for them all
+    std::string note;        // why, when it did not run
 };
+
+/// The calls of a traced case's TRACE.
+std::vector<dos_call> dos_trace_calls(const std::string &trace);
 
 // The programs and settings a session is made of.
 struct dos_setup {
