@@ -1,9 +1,9 @@
-// DOS's rules: the extensions of programs and batch files, the bracket
-// form's program name, in any case, and what can be read and run.
+// DOS's rules, which the DOS and Windows builds both keep: the bracket
+// form's program name, in any case, one fixed identity, and what can be
+// read and run. These are the seam's answers on both.
 // SPDX-License-Identifier: ISC
 #include <string.h>
 
-#include "dos_rules.h"
 #include "platform.h"
 
 static char
@@ -25,7 +25,8 @@ ends_with_nocase(const char *name, size_t n, const char *suffix)
     return 1;
 }
 
-int
+// ".com", ".exe", ".bat" or ".btm", in any case.
+static int
 has_program_extension(const char *name)
 {
     size_t n = strlen(name);
@@ -35,23 +36,38 @@ has_program_extension(const char *name)
            || ends_with_nocase(name, n, ".btm");
 }
 
-// Only the last six characters can hold "[" or "[.exe" after a separator,
-// so only they are looked at: every run asks.
+// "[" as the last component (after "\", "/" or ":"), with or without a
+// final ".exe": cmd passes the name as typed, DOS and most launchers a full
+// path. Only the last six characters can hold "[" or "[.exe" after a
+// separator, so only they are looked at: every run asks.
 int
-is_bracket_program(const char *name)
+is_bracket_name(const char *argv0)
 {
-    size_t n = strlen(name);
+    size_t n = strlen(argv0);
     size_t start = n > 6 ? n - 6 : 0;
     size_t last = start;
     for (size_t i = start; i < n; ++i)
-        if (name[i] == '\\' || name[i] == '/' || name[i] == ':')
+        if (argv0[i] == '\\' || argv0[i] == '/' || argv0[i] == ':')
             last = i + 1;
     if (last == start && start != 0)
         return 0;
     size_t k = n - last;
-    if (k == 5 && ends_with_nocase(name, n, ".exe"))
+    if (k == 5 && ends_with_nocase(argv0, n, ".exe"))
         k = 1;
-    return k == 1 && name[last] == '[';
+    return k == 1 && argv0[last] == '[';
+}
+
+// One fixed identity; the statuses report it for every file.
+uint64_t
+effective_user()
+{
+    return 0;
+}
+
+uint64_t
+effective_group()
+{
+    return 0;
 }
 
 // Everything that exists can be read.

@@ -1,13 +1,12 @@
 // The platform services on DOS: file status from the directory entry,
-// devices found by opening them, one fixed identity, DOS's rules for what
-// may be written and run, and the console check.
+// devices found by opening them, what may be written, and the console
+// check. lib/dos_rules.cpp gives the rules DOS shares with Windows.
 // SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdio_ext.h>
 #include <string.h>
 
 #include "dos.h"
-#include "dos_rules.h"
 #include "platform.h"
 
 // Days before each month of a year that is not a leap year.
@@ -134,19 +133,6 @@ is_same_file(const char *name_a, const file_status * /*a*/,
            && dos_truename(name_b, full_b) == 0 && strcmp(full_a, full_b) == 0;
 }
 
-// One fixed identity; the statuses report it for every file.
-uint64_t
-effective_user()
-{
-    return 0;
-}
-
-uint64_t
-effective_group()
-{
-    return 0;
-}
-
 // DOS ignores the read-only attribute of a directory; a device has none.
 int
 can_write(const char *name)
@@ -187,11 +173,4 @@ size_t
 pending_output_bytes(FILE *stream)
 {
     return __fpending(stream);
-}
-
-// "[" and "[.exe", as a path too: DOS gives a program its full path.
-int
-is_bracket_name(const char *argv0)
-{
-    return is_bracket_program(argv0);
 }

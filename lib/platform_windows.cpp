@@ -1,12 +1,12 @@
 // The platform services on Windows: file status from the system's wide file
-// API, DOS's rules for what may be written and run, and the console check.
+// API, what may be written, and the console check. lib/dos_rules.cpp gives
+// the rules Windows shares with DOS.
 // SPDX-License-Identifier: ISC
 #include <io.h>
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
-#include "dos_rules.h"
 #include "platform.h"
 #include "wide.h"
 
@@ -190,19 +190,6 @@ is_same_file(const char * /*name_a*/, const file_status *a,
            && a->file_id == b->file_id;
 }
 
-// One fixed identity, as on DOS; the statuses report it for every file.
-uint64_t
-effective_user()
-{
-    return 0;
-}
-
-uint64_t
-effective_group()
-{
-    return 0;
-}
-
 // The system ignores the read-only attribute of a directory.
 int
 can_write(const char *name)
@@ -264,12 +251,4 @@ pending_output_bytes(FILE *stream)
     if (!(stream->_flag & _IOWRT) || stream->_base == nullptr)
         return 0;
     return (size_t)(stream->_ptr - stream->_base);
-}
-
-// The bracket form is "[" as the last component of the name, with or
-// without ".exe": cmd passes the name as typed, most launchers a full path.
-int
-is_bracket_name(const char *argv0)
-{
-    return is_bracket_program(argv0);
 }
