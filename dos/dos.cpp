@@ -1,6 +1,6 @@
-// The INT 21h layer: each DOS service the runtime uses, one asm statement
-// each. DOS reads and writes the 16-bit registers; the carry flag says that
-// a call failed, with the error code in AX.
+// The INT 21h layer: each DOS service the runtime uses, most with an asm
+// statement of their own. DOS reads and writes the 16-bit registers; the
+// carry flag says that a call failed, with the error code in AX.
 // SPDX-License-Identifier: ISC
 #include <errno.h>
 
@@ -8,10 +8,31 @@
 
 uint16_t dos_psp;
 
+// A call's answer in AX, or its error code negated.
 static int
 result(bool failed, uint16_t ax)
 {
     return failed ? -(int)ax : (int)ax;
+}
+
+// The same for a call whose AX means nothing when it succeeds: 0.
+static int
+outcome(bool failed, uint16_t ax)
+{
+    return failed ? -(int)ax : 0;
+}
+
+// Open, create, set attributes and find first: a name in DX and a word in
+// CX (the attributes; open ignores it).
+static int
+name_call(uint16_t ax, uint16_t cx, const char *name)
+{
+    bool failed;
+    asm volatile("int $0x21"
+                 : "+a"(ax), "=@ccc"(failed)
+                 : "c"(cx), "d"(name)
+                 : "memory");
+    return result(failed, ax);
 }
 
 int
@@ -39,26 +60,13 @@ dos_errno(int code)
 int
 dos_open(const char *name, unsigned mode)
 {
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)(0x3d00 | mode)), "d"(name)
-                 : "memory");
-    return result(failed, ax);
+    return name_call((uint16_t)(0x3d00 | mode), 0, name);
 }
 
 int
 dos_create(const char *name, unsigned attributes)
 {
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x3c00), "c"((uint16_t)attributes),
-                   "d"(name)
-                 : "memory");
-    return result(failed, ax);
+    return name_call(0x3c00, (uint16_t)attributes, name);
 }
 
 int
@@ -70,7 +78,7 @@ dos_close(int handle)
                  : "=a"(ax), "=@ccc"(failed)
                  : "a"((uint16_t)0x3e00), "b"((uint16_t)handle)
                  : "memory");
-    return failed ? -(int)ax : 0;
+    return outcome(failed, ax);
 }
 
 // Reads and writes: BUF's bytes move in the direction that AX names.
@@ -142,14 +150,8 @@ dos_get_attributes(const char *name)
 int
 dos_set_attributes(const char *name, unsigned attributes)
 {
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x4301), "c"((uint16_t)attributes),
-                   "d"(name)
-                 : "memory");
-    return failed ? -(int)ax : 0;
+    int r = name_call(0x4301, (uint16_t)attributes, name);
+    return r < 0 ? r : 0;
 }
 
 // The disk transfer area the last search was given; setting it costs a
@@ -171,14 +173,8 @@ dos_find_first(const char *pattern, unsigned attributes,
                dos_find_data *data)
 {
     use_dta(data);
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x4e00), "c"((uint16_t)attributes),
-                   "d"(pattern)
-                 : "memory");
-    return failed ? -(int)ax : 0;
+    int r = name_call(0x4e00, (uint16_t)attributes, pattern);
+    return r < 0 ? r : 0;
 }
 
 int
@@ -191,7 +187,7 @@ dos_find_next(dos_find_data *data)
                  : "=a"(ax), "=@ccc"(failed)
                  : "a"((uint16_t)0x4f00)
                  : "memory");
-    return failed ? -(int)ax : 0;
+    return outcome(failed, ax);
 }
 
 int
@@ -203,7 +199,7 @@ dos_truename(const char *name, char (&full)[128])
                  : "=a"(ax), "=@ccc"(failed)
                  : "a"((uint16_t)0x6000), "S"(name), "D"(full)
                  : "memory");
-    return failed ? -(int)ax : 0;
+    return outcome(failed, ax);
 }
 
 int
