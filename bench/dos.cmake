@@ -7,9 +7,9 @@
 add_executable(bench_dos_empty EXCLUDE_FROM_ALL bench/dos_empty.S)
 target_compile_options(bench_dos_empty PRIVATE -m16)
 target_link_options(bench_dos_empty PRIVATE -m16 -nostdlib -static -no-pie
-    "-Wl,-T,${PROJECT_SOURCE_DIR}/dos/mz.ld" -Wl,--build-id=none)
+    "-Wl,-T,${PROJECT_SOURCE_DIR}/crt/dos/mz.ld" -Wl,--build-id=none)
 set_target_properties(bench_dos_empty PROPERTIES SUFFIX .exe
-    LINKER_LANGUAGE CXX LINK_DEPENDS "${PROJECT_SOURCE_DIR}/dos/mz.ld")
+    LINKER_LANGUAGE CXX LINK_DEPENDS "${PROJECT_SOURCE_DIR}/crt/dos/mz.ld")
 
 # The runtime's own start-up and exit, around an empty main.
 add_executable(bench_dos_start EXCLUDE_FROM_ALL bench/dos_start.cpp)

@@ -1,5 +1,5 @@
 # The DOS build (the toolchain file cmake/toolchains/dos.cmake): verit.exe,
-# a small-model MZ program for a 386 or later on the runtime in dos/, and
+# a small-model MZ program for a 386 or later on the runtime in crt/dos/, and
 # verit-2.0.11-DOS.zip with it, the manual as text, the README and the
 # LICENSE. verit_dos_executable builds the other DOS programs (the tests'
 # launcher) the same way.
@@ -13,11 +13,12 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
 
 # ---- The runtime: start-up, argument vector, streams, the C library subset ----
 add_library(verit_dos_runtime OBJECT
-    dos/start.S dos/startup.cpp dos/args.cpp dos/dos.cpp dos/env.cpp
-    dos/stdio.cpp dos/printf.cpp dos/exit.cpp dos/errors.cpp dos/string.cpp
-    dos/memory.cpp dos/divdi3.cpp dos/getopt.cpp dos/locale.cpp)
+    crt/dos/start.S crt/dos/startup.cpp crt/dos/args.cpp crt/dos/dos.cpp
+    crt/dos/env.cpp crt/dos/stdio.cpp crt/dos/printf.cpp crt/dos/exit.cpp
+    crt/dos/errors.cpp crt/dos/string.cpp crt/dos/memory.cpp
+    crt/dos/divdi3.cpp crt/dos/getopt.cpp crt/dos/locale.cpp)
 target_include_directories(verit_dos_runtime PUBLIC
-    "${PROJECT_SOURCE_DIR}/dos/include" "${PROJECT_SOURCE_DIR}/dos")
+    "${PROJECT_SOURCE_DIR}/crt/dos/include" "${PROJECT_SOURCE_DIR}/crt/dos")
 # 16-bit code for a 386 (later opcodes, CMOV among them, stop DOSBox), with
 # no C library, no libgcc (the host's is 32-bit code), no unwind tables and
 # nothing that wants a thread or a protected-mode feature; every program on
@@ -51,10 +52,10 @@ function(verit_dos_program target)
     target_link_libraries(${target} PRIVATE verit_dos_runtime)
     target_link_options(${target} PRIVATE ${verit_dos_code_flags}
         -nostdlib -static -no-pie
-        "-Wl,-T,${PROJECT_SOURCE_DIR}/dos/mz.ld" -Wl,--gc-sections
+        "-Wl,-T,${PROJECT_SOURCE_DIR}/crt/dos/mz.ld" -Wl,--gc-sections
         -Wl,--build-id=none)
     set_target_properties(${target} PROPERTIES SUFFIX .exe LINKER_LANGUAGE CXX
-        LINK_DEPENDS "${PROJECT_SOURCE_DIR}/dos/mz.ld")
+        LINK_DEPENDS "${PROJECT_SOURCE_DIR}/crt/dos/mz.ld")
 endfunction()
 
 # verit_dos_executable(TARGET SOURCES...): the DOS program TARGET.exe.
@@ -63,7 +64,7 @@ function(verit_dos_executable target)
     verit_dos_program(${target})
 endfunction()
 
-target_sources(verit PRIVATE lib/platform_dos.cpp lib/dos_rules.cpp)
+target_sources(verit PRIVATE ${verit_dos_sources})
 verit_dos_program(verit)
 # Freestanding, the compiler does not know main as the entry it is.
 set_source_files_properties(src/main.cpp PROPERTIES

@@ -3,20 +3,19 @@
 # a .zip of both with the README and the manual as HTML, and the process
 # tests run through Wine (cmake/wine_tests.cmake).
 # SPDX-License-Identifier: ISC
-target_sources(verit PRIVATE lib/entry_windows.c lib/platform_windows.cpp
-    lib/wide_windows.cpp lib/console_windows.cpp lib/dos_rules.cpp)
+target_sources(verit PRIVATE ${verit_windows_sources})
 # Windows 7's file API: file and volume information by handle. The C
 # runtime's own printf, which verit needs for strings alone: mingw-w64's
 # flushes the stream after every call, which would hand a console the bytes
-# that lib/console_windows.cpp gathers for it.
+# that lib/windows/console.cpp gathers for it.
 target_compile_definitions(verit PRIVATE _WIN32_WINNT=0x0601
     __USE_MINGW_ANSI_STDIO=0)
 # No stack protector here: its canary would be drawn at every start from
 # ADVAPI32.dll, a DLL more (with those it loads) for every run.
 target_compile_options(verit PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
-# The C runtime's wide start-up, which calls wmain (lib/entry_windows.c);
-# fflush, fclose and fputc pass through lib/console_windows.cpp first.
+# The C runtime's wide start-up, which calls wmain (lib/windows/entry.c);
+# fflush, fclose and fputc pass through lib/windows/console.cpp first.
 target_link_options(verit PRIVATE -static -municode
     -Wl,--wrap=fflush,--wrap=fclose,--wrap=fputc)
 # The C driver links, without the C++ runtime library.

@@ -27,8 +27,8 @@ endif()
 
 add_executable(verit_launch tests/windows/launch.cpp)
 add_executable(verit_volume_probe tests/windows/volume_probe.cpp
-    lib/dosexec.cpp lib/platform_windows.cpp lib/wide_windows.cpp
-    lib/dos_rules.cpp)
+    lib/dosexec.cpp lib/windows/platform.cpp lib/windows/wide.cpp
+    lib/dos_family.cpp)
 target_include_directories(verit_volume_probe PRIVATE lib)
 foreach(helper verit_launch verit_volume_probe)
     target_compile_definitions(${helper} PRIVATE _WIN32_WINNT=0x0601)

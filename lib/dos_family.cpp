@@ -1,4 +1,4 @@
-// DOS's rules, which the DOS and Windows builds both keep: the bracket
+// The rules of the DOS family, which DOS and Windows both keep: the bracket
 // form's program name, in any case, one fixed identity, and what can be
 // read and run. These are the seam's answers on both.
 // SPDX-License-Identifier: ISC

@@ -1,5 +1,5 @@
 # Building verit for DOS: g++'s 16-bit real-mode code (32-bit ints and
-# pointers, the 386's operand prefixes) on the project's own runtime in dos/,
+# pointers, the 386's operand prefixes) on the project's own runtime in crt/dos/,
 # linked into a small-model MZ program (cmake/dos.cmake): cmake --preset dos.
 # SPDX-License-Identifier: ISC
 set(CMAKE_SYSTEM_NAME Generic)

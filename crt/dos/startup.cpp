@@ -16,7 +16,7 @@ int dos_argc;
 char **dos_argv;
 void dos_start();
 
-// The free space between the zeroed data and the stack (dos/mz.ld).
+// The free space between the zeroed data and the stack (crt/dos/mz.ld).
 extern char __arena_start[];
 extern char __arena_end[];
 }

@@ -1,6 +1,6 @@
 // The platform services on DOS: file status from the directory entry,
 // devices found by opening them, what may be written, and the console
-// check. lib/dos_rules.cpp gives the rules DOS shares with Windows.
+// check. lib/dos_family.cpp gives the rules DOS shares with Windows.
 // SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdio_ext.h>

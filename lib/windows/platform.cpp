@@ -1,5 +1,5 @@
 // The platform services on Windows: file status from the system's wide file
-// API, what may be written, and the console check. lib/dos_rules.cpp gives
+// API, what may be written, and the console check. lib/dos_family.cpp gives
 // the rules Windows shares with DOS.
 // SPDX-License-Identifier: ISC
 #include <io.h>

@@ -1,7 +1,8 @@
-// The DOS calls the tests' launcher makes beyond the runtime's (dos/dos.h):
-// handle duplication, the current drive and folder, removing a file, EXEC,
-// with a trace of the child's calls when asked, and the exit code of the
-// program it ran. Those that return a DOS error return 0 on success.
+// The DOS calls the tests' launcher makes beyond the runtime's
+// (crt/dos/dos.h): handle duplication, the current drive and folder,
+// removing a file, EXEC, with a trace of the child's calls when asked, and
+// the exit code of the program it ran. Those that return a DOS error
+// return 0 on success.
 // SPDX-License-Identifier: ISC
 #pragma once
 
