@@ -56,12 +56,11 @@ int has_long_names(const char *name);
 /// Bytes written into a stream's buffer and not yet handed to the system.
 size_t pending_output_bytes(FILE *stream);
 
-#ifdef _WIN32
-/// Whether STREAM, stdout or stderr, is on a console. If it is, it gathers
-/// the text now written to it, and its next flush or close hands that text
-/// to the console's wide call.
+/// Whether STREAM, stdout or stderr, is on a console that wants its text
+/// gathered (Windows: written through the console's wide call). If it is,
+/// it gathers the text now written to it, and its next flush or close hands
+/// that text to the console. Elsewhere no console wants it: always 0.
 int gather_console_text(FILE *stream);
-#endif
 
 /// Whether the name the program was started under asks for the bracket form.
 int is_bracket_name(const char *argv0);

@@ -19,11 +19,9 @@ int stdout_closed;
 void
 buffer_stderr_line(char (&line)[stderr_line_size])
 {
-#ifdef _WIN32
-    // A console gets the line whole, through its wide call.
+    // A console that gathers its text gets the line whole.
     if (gather_console_text(stderr))
         return;
-#endif
     setvbuf(stderr, line, _IOFBF, sizeof line);
 }
 

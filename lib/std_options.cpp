@@ -52,11 +52,9 @@ handle_standard_options(int argc, char **argv, const char *command_name,
     if (argc == 2) {
         int option = getopt_long(argc, argv, "+", standard_long_options,
                                  nullptr);
-#ifdef _WIN32
-        // A console gets the text whole, through its wide call.
+        // A console that gathers its text gets the text whole.
         if (option == 'h' || option == 'v')
             gather_console_text(stdout);
-#endif
         switch (option) {
         case 'h':
             usage(0);

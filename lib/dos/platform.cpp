@@ -174,3 +174,10 @@ pending_output_bytes(FILE *stream)
 {
     return __fpending(stream);
 }
+
+// The console takes the bytes as they are.
+int
+gather_console_text(FILE * /*stream*/)
+{
+    return 0;
+}

@@ -134,6 +134,13 @@ pending_output_bytes(FILE *stream)
     return __fpending(stream);
 }
 
+// A terminal takes the bytes as they are.
+int
+gather_console_text(FILE * /*stream*/)
+{
+    return 0;
+}
+
 int
 is_bracket_name(const char *argv0)
 {
