@@ -13,10 +13,11 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
 
 # ---- The runtime: start-up, argument vector, streams, the C library subset ----
 add_library(verit_dos_runtime OBJECT
-    crt/dos/start.S crt/dos/startup.cpp crt/dos/args.cpp crt/dos/dos.cpp
-    crt/dos/env.cpp crt/dos/stdio.cpp crt/dos/printf.cpp crt/dos/exit.cpp
-    crt/dos/errors.cpp crt/dos/string.cpp crt/dos/memory.cpp
-    crt/dos/divdi3.cpp crt/dos/getopt.cpp crt/dos/locale.cpp)
+    crt/dos/start.S crt/dos/startup.cpp crt/dos/args_files.cpp
+    crt/dos/args.cpp crt/dos/dos.cpp crt/dos/env.cpp crt/dos/stdio.cpp
+    crt/dos/printf.cpp crt/dos/exit.cpp crt/dos/errors.cpp crt/dos/string.cpp
+    crt/dos/memory.cpp crt/dos/divdi3.cpp crt/dos/getopt.cpp
+    crt/dos/locale.cpp)
 target_include_directories(verit_dos_runtime PUBLIC
     "${PROJECT_SOURCE_DIR}/crt/dos/include" "${PROJECT_SOURCE_DIR}/crt/dos")
 # 16-bit code for a 386 (later opcodes, CMOV among them, stop DOSBox), with

@@ -1,8 +1,8 @@
 // The argument vector a DOS program is given: element 0 and the words of
 // its command line, split, unquoted and expanded (args.cpp has the rules).
 // The splitter makes no DOS call: it reads @FILE words and wildcards
-// through the file layer below, which the runtime answers with INT 21h and
-// a test with files of its own.
+// through the file layer below, which args_files.cpp answers with INT 21h
+// and a test with files of its own.
 // SPDX-License-Identifier: ISC
 #pragma once
 

@@ -1,0 +1,58 @@
+// The argument splitter's file layer on INT 21h: an @FILE word's file read
+// whole, and the names a wildcard matches, from the DOS searches.
+// SPDX-License-Identifier: ISC
+#include <string.h>
+
+#include "args.h"
+#include "dos.h"
+
+long
+args_read_file(const char *name, char *buf, size_t size)
+{
+    int handle = dos_open(name, dos_read_only);
+    if (handle < 0)
+        return -1;
+    size_t total = 0;
+    for (;;) {
+        size_t want = size - total;
+        if (want > 0x8000)
+            want = 0x8000;
+        char extra;
+        int n = want != 0 ? dos_read(handle, buf + total, (unsigned)want)
+                          : dos_read(handle, &extra, 1);
+        if (n < 0 || (want == 0 && n > 0)) {
+            dos_close(handle);
+            return n < 0 ? -1 : -2;
+        }
+        if (n == 0)
+            break;
+        total += (size_t)n;
+    }
+    dos_close(handle);
+    return (long)total;
+}
+
+[[gnu::section(".noinit.find")]] static dos_find_data find_data;
+
+static int
+found_name(int result, char (&name)[13])
+{
+    if (result < 0)
+        return -1;
+    memcpy(name, find_data.name, sizeof name);
+    name[12] = '\0';
+    return 0;
+}
+
+int
+args_find_first(const char *pattern, char (&name)[13])
+{
+    return found_name(dos_find_first(pattern, dos_attr_directory, &find_data),
+                      name);
+}
+
+int
+args_find_next(char (&name)[13])
+{
+    return found_name(dos_find_next(&find_data), name);
+}
