@@ -19,12 +19,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -145,15 +145,9 @@ block(const char *path, const char *tail, int runs)
 void
 write_load_only(const char *verit, const std::string &path)
 {
-    FILE *in = fopen(verit, "rb");
-    if (in == nullptr)
+    std::string image = read_file(verit);
+    if (image.empty())
         fail(std::string("cannot read ") + verit);
-    std::string image;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, in)) > 0)
-        image.append(buf, n);
-    fclose(in);
     if (image.size() < 0x40 || image[0] != 'M' || image[1] != 'Z')
         fail(std::string(verit) + " is no MZ program");
     size_t code = (size_t)((unsigned char)image[8]
@@ -163,11 +157,7 @@ write_load_only(const char *verit, const std::string &path)
         fail(std::string(verit) + " has no code");
     image.replace(code, sizeof exit_now, exit_now, sizeof exit_now);
     image[0x14] = image[0x15] = image[0x16] = image[0x17] = 0;  // CS:IP
-    FILE *out = fopen(path.c_str(), "wb");
-    if (out == nullptr || fwrite(image.data(), 1, image.size(), out)
-                              != image.size()
-        || fclose(out) != 0)
-        fail("cannot write " + path);
+    write_file(path, image);
 }
 
 // The order of the programs in round R: turned about every other round,
@@ -201,17 +191,15 @@ main(int argc, char **argv)
     const std::string work = work_name;
     const std::string host = work + "/host";
     const std::string drive = work + "/c";
-    mkdir(host.c_str(), 0755);
-    mkdir(drive.c_str(), 0755);
-    for (const auto &[from, name] :
-         {std::pair<const char *, const char *>{s.empty, "EMPTY.EXE"},
-          {s.start, "START.EXE"}}) {
-        std::string command = std::string("cp '") + from + "' '" + host + "/"
-                              + name + "'";
-        if (system(command.c_str()) != 0)
-            fail("cannot copy " + std::string(from));
+    try {
+        make_folder(host);
+        make_folder(drive);
+        copy_file(s.empty, host + "/EMPTY.EXE");
+        copy_file(s.start, host + "/START.EXE");
+        write_load_only(s.verit, host + "/LOADONLY.EXE");
+    } catch (const std::exception &e) {
+        fail(e.what());
     }
-    write_load_only(s.verit, host + "/LOADONLY.EXE");
     int watch = inotify_init1(IN_CLOEXEC);
     if (watch < 0 || inotify_add_watch(watch, drive.c_str(), IN_CLOSE_WRITE)
                          < 0)
@@ -257,9 +245,7 @@ main(int argc, char **argv)
             at += (ssize_t)(sizeof *e + e->len);
         }
     }
-    std::string command = "rm -rf '" + work + "'";
-    if (system(command.c_str()) != 0)
-        fprintf(stderr, "driver: cannot remove %s\n", work.c_str());
+    remove_tree(work);
     if (marks.size() != cases.size())
         fail("the session closed " + std::to_string(marks.size())
              + " markers of " + std::to_string(cases.size()));

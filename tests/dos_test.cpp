@@ -716,7 +716,7 @@ TEST_F(Dos, Package)
     o.bin = root + "/VERIT.EXE";
     check("verit", {{"3", "-lt", "5"}, 0, ""}, o);
     check("[", {{"3", "-lt", "5"}, 1, "missing `]'\n"}, o);
-    pred_fixture::remove_tree(root);
+    remove_tree(root);
 }
 
 } // namespace

@@ -181,7 +181,7 @@ TEST(ExitCheck, TranslatedSystemText)
         }, o);
     }
     close(o.stdout_fd);
-    pred_fixture::remove_tree(dir);
+    remove_tree(dir);
 }
 
 TEST(ExitCheck, StdoutClosed)

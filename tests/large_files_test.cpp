@@ -111,7 +111,7 @@ class LargeFiles : public testing::Test {
     static void
     TearDownTestSuite()
     {
-        pred_fixture::remove_tree(dir);
+        remove_tree(dir);
     }
 };
 

@@ -98,12 +98,6 @@ spawn_and_wait(const std::vector<std::string> &args)
     return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
 }
 
-int
-remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
 // Points run() at another binary for as long as it lives.
 struct binary_under_test {
     explicit binary_under_test(const std::string &path)
@@ -159,8 +153,7 @@ class Package : public testing::Test {
     void
     TearDown() override
     {
-        if (!root.empty())
-            nftw(root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        remove_tree(root);
     }
 
     std::string root;
@@ -339,8 +332,7 @@ class Install : public testing::Test {
     void
     TearDown() override
     {
-        if (!root.empty())
-            nftw(root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        remove_tree(root);
     }
 
     // cmake --install of this build into NAME below the scratch root. Every

@@ -5,7 +5,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support.h"
+
 namespace pred_fixture {
 
 /// A fresh directory under /tmp, kept short so socket paths fit.
@@ -29,21 +30,6 @@ make_temp_dir(const char *tag)
     if (mkdtemp(tmpl.data()) == nullptr)
         return "";
     return tmpl;
-}
-
-inline int
-remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    remove(path);
-    return 0;
-}
-
-/// Remove a tree without following its symbolic links.
-inline void
-remove_tree(const std::string &dir)
-{
-    if (!dir.empty())
-        nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 inline void

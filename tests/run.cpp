@@ -44,16 +44,7 @@
 const char *
 verit_path()
 {
-    const char *env = getenv("VERIT_TEST_BIN");
-    return env && *env ? env : VERIT_BIN;
-}
-
-// A setting from the environment when it is set there, else the build's.
-static const char *
-setting(const char *name, const char *built)
-{
-    const char *env = getenv(name);
-    return env ? env : built;
+    return path_setting("VERIT_TEST_BIN", VERIT_BIN);
 }
 
 static std::vector<std::string>
@@ -101,14 +92,6 @@ target_is_dos()
 {
     return strcmp(setting("VERIT_TEST_TARGET", VERIT_TEST_TARGET_BUILT),
                   "dos") == 0;
-}
-
-double
-run_time_limit()
-{
-    const char *env = getenv("VERIT_TEST_TIMEOUT");
-    double limit = env && *env ? strtod(env, nullptr) : 0;
-    return limit > 0 ? limit : 10;
 }
 
 // The launcher's first word as a path: the test's own PATH finds a bare
@@ -288,17 +271,6 @@ wait_bounded(pid_t pid, int *ws)
 }
 
 static std::string
-read_rest(FILE *f)
-{
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    return text;
-}
-
-static std::string
 slurp(FILE *f)
 {
     rewind(f);
@@ -318,13 +290,6 @@ command_output(const std::string &command, int &status)
     std::string text = read_rest(p);
     status = pclose(p);
     return text;
-}
-
-std::string
-read_file(const std::string &path)
-{
-    FILE *f = fopen(path.c_str(), "rb");
-    return f ? slurp(f) : std::string();
 }
 
 static void

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
+
 // What a run under DOS is given beyond its vector and streams, for the rows
 // of the DOS table.
 struct dos_options {
@@ -96,10 +98,9 @@ bool target_is_windows();
 /// few sessions for the whole suite, and looked up here (tests/dos).
 bool target_is_dos();
 
-/// Seconds a run may take: 10, or VERIT_TEST_TIMEOUT. A run still going then
-/// is killed, and run() throws, which fails the test with the vector named.
-double run_time_limit();
-
+/// Start the binary under test with ARGS. A run still going after
+/// run_time_limit() seconds is killed, and run() throws, which fails the
+/// test with the vector named.
 run_result run(const std::vector<std::string> &args,
                const run_options &options = {});
 
@@ -114,9 +115,6 @@ run_result run_as(const std::string &argv0,
 /// the last, only the error indicator is left to tell.
 bool is_write_error(const std::string &err, const std::string &name,
                     int errnum);
-
-/// The whole content of a file, or "" when it cannot be read.
-std::string read_file(const std::string &path);
 
 /// What the shell command writes on stdout (its stderr too, when it says
 /// 2>&1), with its wait status in STATUS (-1 when it cannot be started).

@@ -161,7 +161,7 @@ protected:
     static void
     TearDownTestSuite()
     {
-        pred_fixture::remove_tree(dir);
+        remove_tree(dir);
     }
 
     // A node of our own when mknod is allowed, else any in /dev.

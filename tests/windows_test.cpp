@@ -122,7 +122,7 @@ class Windows : public testing::Test {
     TearDownTestSuite()
     {
         chmod(at("rodir").c_str(), 0755);
-        pred_fixture::remove_tree(dir);
+        remove_tree(dir);
     }
 
     void

@@ -227,7 +227,7 @@ TEST(DosAndLinux, SameAnswersWithoutFiles)
     }
     EXPECT_EQ(differ, 0u) << "vectors of " << cases.size()
                           << " answered otherwise";
-    pred_fixture::remove_tree(empty);
+    remove_tree(empty);
 }
 
 } // namespace

@@ -56,14 +56,6 @@ collect(const std::string &tests, const std::string &state,
     return true;
 }
 
-void
-save_stamp(const std::string &path, const std::string &stamp)
-{
-    FILE *f = fopen(path.c_str(), "w");
-    if (f == nullptr || fputs(stamp.c_str(), f) < 0 || fclose(f) != 0)
-        throw std::runtime_error("cannot write " + path);
-}
-
 } // namespace
 
 int
@@ -81,9 +73,7 @@ main(int argc, char **argv)
     setup.launch_exe = argv[4];
     setup.dosbox = argv[5];
     setup.host_files = state + "/host";
-    const char *limit = getenv("VERIT_TEST_TIMEOUT");
-    if (limit && atof(limit) > 0)
-        setup.stall_limit = atof(limit);
+    setup.stall_limit = run_time_limit();
 
     mkdir(state.c_str(), 0755);
     const std::string results = state + "/results.bin";
@@ -91,7 +81,7 @@ main(int argc, char **argv)
     unlink(results.c_str());
     std::unordered_set<std::string> made;
     try {
-        save_stamp(state + "/stamp", dos_build_stamp(setup));
+        write_file(state + "/stamp", dos_build_stamp(setup));
         for (int pass = 1; pass <= max_passes; ++pass) {
             unlink(pending.c_str());
             const std::string log = state + "/collect.log";

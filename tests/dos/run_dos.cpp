@@ -35,17 +35,10 @@
 
 namespace {
 
-const char *
-setting(const char *name, const char *built)
-{
-    const char *env = getenv(name);
-    return env && *env ? env : built;
-}
-
 std::string
 state_dir()
 {
-    return setting("VERIT_DOS_STATE", VERIT_DOS_STATE_BUILT);
+    return path_setting("VERIT_DOS_STATE", VERIT_DOS_STATE_BUILT);
 }
 
 // One word of CMDLINE: quoted, so that no blank splits it and no "@", "*"
@@ -206,9 +199,10 @@ dos_setup
 setup_here()
 {
     dos_setup setup;
-    setup.dosbox = setting("VERIT_DOSBOX", VERIT_DOSBOX_BUILT);
+    setup.dosbox = path_setting("VERIT_DOSBOX", VERIT_DOSBOX_BUILT);
     setup.verit_exe = verit_path();
-    setup.launch_exe = setting("VERIT_DOS_LAUNCH", VERIT_DOS_LAUNCH_BUILT);
+    setup.launch_exe =
+        path_setting("VERIT_DOS_LAUNCH", VERIT_DOS_LAUNCH_BUILT);
     setup.host_files = state_dir() + "/host";
     setup.stall_limit = run_time_limit();
     setup.sessions = 1;

@@ -24,8 +24,6 @@
 
 #include "fixture.h"
 
-extern char **environ;
-
 namespace {
 
 // ---- The launcher's records ----
@@ -77,68 +75,7 @@ take_string(const std::string &s, size_t &at)
     return text;
 }
 
-// ---- Files and processes of this machine ----
-
-std::string
-read_all(const std::string &path)
-{
-    std::string text;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return text;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
-// Write BYTES to PATH, made anew, or after what it holds with MODE "ab".
-void
-write_all(const std::string &path, const std::string &bytes,
-          const char *mode = "wb")
-{
-    FILE *f = fopen(path.c_str(), mode);
-    bool ok = f != nullptr
-              && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f != nullptr && fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        throw std::runtime_error("cannot write " + path + ": "
-                                 + strerror(errno));
-}
-
-void
-copy_file(const std::string &from, const std::string &to)
-{
-    struct stat st;
-    if (stat(from.c_str(), &st) != 0)
-        throw std::runtime_error("cannot read " + from + ": "
-                                 + strerror(errno));
-    write_all(to, read_all(from));
-}
-
-void
-make_folder(const std::string &path)
-{
-    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-        throw std::runtime_error("cannot make " + path + ": "
-                                 + strerror(errno));
-}
-
-void
-remove_tree(const std::string &path)
-{
-    if (path.empty())
-        return;
-    pid_t pid;
-    const char *argv[] = {"rm", "-rf", path.c_str(), nullptr};
-    if (posix_spawnp(&pid, "rm", nullptr, nullptr,
-                     const_cast<char *const *>(argv), environ) == 0)
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
-            ;
-}
+// ---- The FAT images, made by this machine's tools ----
 
 // Run one of mtools or dosfstools to its end; throw, with what it said,
 // when it fails.
@@ -155,7 +92,7 @@ tool(const std::vector<std::string> &args, const std::string &log)
         for (const std::string &a : args)
             line += a + " ";
         throw std::runtime_error("making the DOS drives failed: " + line
-                                 + (error.empty() ? read_all(log) : error));
+                                 + (error.empty() ? read_file(log) : error));
     }
 }
 
@@ -197,7 +134,7 @@ make_images(const std::string &dir)
         if (e.content == nullptr) {
             tool({"mmd", "-i", fix, image_path(e.path)}, log);
         } else {
-            write_all(scratch, e.content);
+            write_file(scratch, e.content);
             struct timespec times[2] = {{entry_time(e.time), 0},
                                         {entry_time(e.time), 0}};
             if (utimensat(AT_FDCWD, scratch.c_str(), times, 0) != 0)
@@ -214,7 +151,7 @@ make_images(const std::string &dir)
     tool({"mkfs.fat", "-C", "-i", "18181819", "-s", "1", full, "160"}, log);
     const std::string listing = dir + "/free.txt";
     tool({"mdir", "-i", full, "::"}, listing);
-    std::string text = read_all(listing);
+    std::string text = read_file(listing);
     size_t at = text.find("bytes free");
     size_t line = text.rfind('\n', at);
     unsigned long free_bytes = 0;
@@ -224,7 +161,7 @@ make_images(const std::string &dir)
     if (at == std::string::npos || free_bytes == 0)
         throw std::runtime_error("cannot read the free space of " + full
                                  + ": " + text);
-    write_all(scratch, std::string(free_bytes, 'f'));
+    write_file(scratch, std::string(free_bytes, 'f'));
     tool({"mcopy", "-i", full, scratch,
           image_path(dos_fixture::full_file + 2)}, log);
     unlink(scratch.c_str());
@@ -265,10 +202,10 @@ not_started_note(unsigned error)
 size_t
 read_outcomes(const std::string &drive, chunk_state &st)
 {
-    std::string results = read_all(drive + "/RESULTS.BIN");
-    std::string out = read_all(drive + "/OUT.BIN");
-    std::string err = read_all(drive + "/ERR.BIN");
-    std::string trace = read_all(drive + "/TRACE.BIN");
+    std::string results = read_file(drive + "/RESULTS.BIN");
+    std::string out = read_file(drive + "/OUT.BIN");
+    std::string err = read_file(drive + "/ERR.BIN");
+    std::string trace = read_file(drive + "/TRACE.BIN");
     size_t done = results.size() / result_size;
     if (done > st.end - st.first)
         done = st.end - st.first;
@@ -311,7 +248,7 @@ read_outcomes(const std::string &drive, chunk_state &st)
 std::string
 log_tail(const std::string &path)
 {
-    std::string text = read_all(path);
+    std::string text = read_file(path);
     if (text.size() > 400)
         text = "..." + text.substr(text.size() - 400);
     return text.empty() ? "" : " (DOSBox said: " + text + ")";
@@ -623,7 +560,7 @@ start_session(const std::string &drive, const std::string &images,
             copy_file(images + "/FIX.IMG", drive + "/FIX.IMG");
             copy_file(images + "/FULL.IMG", drive + "/FULL.IMG");
         }
-        write_all(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
+        write_file(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
         std::string records;
         const size_t host_prefix = strlen(dos_host_folder);
         for (const dos_case &c : cases) {
@@ -635,9 +572,9 @@ start_session(const std::string &drive, const std::string &images,
                           drive + "/HOST/" + name);
             }
         }
-        write_all(drive + "/CASES.BIN", records);
+        write_file(drive + "/CASES.BIN", records);
         const std::string conf = drive + ".conf";
-        write_all(conf, dos_session_conf(drive, !images.empty(), setup.core));
+        write_file(conf, dos_session_conf(drive, !images.empty(), setup.core));
         return start_program({setup.dosbox, "-conf", conf, "-noconsole"},
                      dosbox_environment(drive + "/HOME"), drive + ".log",
                      error);
@@ -722,13 +659,13 @@ append_record(const std::string &path, const std::string &record)
 {
     std::string bytes;
     put_item(bytes, record);
-    write_all(path, bytes, "ab");
+    write_file(path, bytes, "ab");
 }
 
 std::vector<std::string>
 load_records(const std::string &path)
 {
-    std::string bytes = read_all(path);
+    std::string bytes = read_file(path);
     std::vector<std::string> records;
     std::unordered_set<std::string> seen;
     std::string item;
@@ -758,14 +695,14 @@ save_outcomes(const std::string &path, const std::vector<std::string> &records,
         put_item(bytes, o.trace);
         put_item(bytes, o.note);
     }
-    write_all(path, bytes, "ab");
+    write_file(path, bytes, "ab");
 }
 
 std::unordered_map<std::string, dos_outcome>
 load_outcomes(const std::string &path)
 {
     std::unordered_map<std::string, dos_outcome> kept;
-    std::string bytes = read_all(path);
+    std::string bytes = read_file(path);
     std::string record, fixed;
     for (size_t at = 0; take_item(bytes, at, record);) {
         dos_outcome o;
@@ -789,7 +726,7 @@ dos_build_stamp(const dos_setup &setup)
 {
     uint64_t hash = 14695981039346656037u;
     for (const std::string *path : {&setup.verit_exe, &setup.launch_exe}) {
-        for (unsigned char c : read_all(*path) + '\0')
+        for (unsigned char c : read_file(*path) + '\0')
             hash = (hash ^ c) * 1099511628211u;
     }
     char text[17];
