@@ -10,12 +10,20 @@ if(NOT VERIT_DOSBOX)
         "cannot run verit.exe")
     set(VERIT_DOSBOX dosbox)
 endif()
+# The tests run them by these paths: an ordinary user's PATH has no
+# /usr/sbin, where mkfs.fat is.
+set(verit_dos_tool_args)
 foreach(tool mkfs.fat mcopy mattrib mmd mdir)
     find_program(verit_dos_${tool} ${tool} PATHS /usr/sbin /sbin)
-    if(NOT verit_dos_${tool})
+    set(path "${verit_dos_${tool}}")
+    if(NOT path)
         message(WARNING "${tool} is not installed (Debian: mtools, "
             "dosfstools): the tests cannot make their FAT images")
+        set(path ${tool})
     endif()
+    string(REPLACE . _ name "${tool}")
+    string(TOUPPER "${name}" name)
+    list(APPEND verit_dos_tool_args "-DVERIT_${name}:FILEPATH=${path}")
 endforeach()
 
 verit_dos_executable(verit_launch tests/dos/launch.cpp tests/dos/exec.S)
@@ -38,6 +46,7 @@ ExternalProject_Add(verit_dos_tests
         -DVERIT_EXE:FILEPATH=$<TARGET_FILE:verit>
         -DVERIT_LAUNCH_EXE:FILEPATH=$<TARGET_FILE:verit_launch>
         -DVERIT_DOSBOX:FILEPATH=${VERIT_DOSBOX}
+        ${verit_dos_tool_args}
         -DVERIT_BUG_REPORT_ADDRESS:STRING=${VERIT_BUG_REPORT_ADDRESS}
         -DVERIT_COPYRIGHT:STRING=${VERIT_COPYRIGHT}
         -DVERIT_SKIP_LOG:FILEPATH=${VERIT_SKIP_LOG}

@@ -82,9 +82,18 @@ take_string(const std::string &s, size_t &at)
 void
 tool(const std::vector<std::string> &args, const std::string &log)
 {
+    // Each by the path the configure found, as PATH may not lead there.
+    static const char *const found[][2] = {
+        {"mkfs.fat", VERIT_MKFS_FAT}, {"mcopy", VERIT_MCOPY},
+        {"mattrib", VERIT_MATTRIB},   {"mmd", VERIT_MMD},
+        {"mdir", VERIT_MDIR}};
+    std::vector<std::string> command = args;
+    for (const auto &tool_path : found)
+        if (command[0] == tool_path[0])
+            command[0] = tool_path[1];
     // The image's times are the host's times read in UTC, as given.
     std::string error;
-    pid_t pid = start_program(args, {"TZ=UTC", "MTOOLS_SKIP_CHECK=1",
+    pid_t pid = start_program(command, {"TZ=UTC", "MTOOLS_SKIP_CHECK=1",
                              "PATH=/usr/sbin:/usr/bin:/sbin:/bin"},
                       log, &error);
     if (pid < 0 || wait_program(pid) != 0) {
