@@ -18,8 +18,11 @@ target_compile_options(verit PRIVATE
 # fflush, fclose and fputc pass through lib/windows/console.cpp first.
 target_link_options(verit PRIVATE -static -municode
     -Wl,--wrap=fflush,--wrap=fclose,--wrap=fputc)
-# The C driver links, without the C++ runtime library.
-set_target_properties(verit PROPERTIES LINKER_LANGUAGE C)
+# The C driver links, without the C++ runtime library. The linker writes
+# the build's one time as the PE header's link time (and the checksum of
+# the file with it), rather than the time of the link.
+set_target_properties(verit PROPERTIES LINKER_LANGUAGE C
+    C_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=${VERIT_SOURCE_DATE_EPOCH}")
 set(CMAKE_CXX_IMPLICIT_LINK_LIBRARIES "")
 
 # ---- "[.exe" is a copy: links are not dependable there ----
