@@ -388,6 +388,50 @@ TEST_F(Install, EachPrefixUninstallsItsOwn)
     uninstall(second);
 }
 
+// A DESTDIR install lists its files relative to the prefix, as every
+// install does: the staged tree's script removes the staged files, and
+// leaves the install at the prefix itself whole.
+TEST_F(Install, StagedTreeUninstallsItsOwn)
+{
+    std::string prefix = install_into("prefix");
+    std::string stage = root + "/stage";
+    EXPECT_EQ(spawn_and_wait({VERIT_CMAKE, "-E", "env", "DESTDIR=" + stage,
+                              VERIT_CMAKE, "--install", VERIT_PACKAGE_DIR,
+                              "--component", "Unspecified", "--prefix",
+                              prefix}),
+              0);
+    std::string staged = stage + prefix;
+    std::set<std::string> dirs;
+    EXPECT_EQ(tree_of(staged, dirs), installed_tree());
+    std::istringstream list(
+        read_file(staged + "/share/verit/installed-files"));
+    std::string line;
+    while (std::getline(list, line)) {
+        EXPECT_NE(line.rfind('/', 0), 0u) << line;
+        struct stat st;
+        EXPECT_EQ(lstat((staged + "/" + line).c_str(), &st), 0) << line;
+    }
+
+    uninstall(staged);
+    EXPECT_EQ(tree_of(prefix, dirs), installed_tree());
+}
+
+// A list that names a file outside the prefix, by an absolute path or by
+// one that climbs out, has it left alone, and the script fails.
+TEST_F(Install, UninstallRemovesNothingOutsideItsPrefix)
+{
+    std::string prefix = install_into("prefix");
+    const std::string outside = root + "/outside";
+    write_file(outside, "keep\n");
+    write_file(prefix + "/share/verit/installed-files",
+               outside + "\n../outside\nbin/../../outside\nbin/verit\n",
+               "ab");
+    EXPECT_EQ(spawn_and_wait({prefix + "/share/verit/uninstall"}), 1);
+    EXPECT_EQ(read_file(outside), "keep\n");
+    struct stat st;
+    EXPECT_NE(lstat((prefix + "/bin/verit").c_str(), &st), 0);
+}
+
 TEST_F(Install, ManOpensBothPages)
 {
     if (!on_path("man"))
