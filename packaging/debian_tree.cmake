@@ -98,8 +98,9 @@ set(own "${root}/lib/verit")
 file(REMOVE "${root}/${CPACK_VERIT_BINDIR}/["
     "${root}/${CPACK_VERIT_MANDIR}/man1/[.1")
 file(MAKE_DIRECTORY "${own}/bin" "${own}/share/man/man1")
-foreach(dir "${own}" "${own}/bin" "${own}/share" "${own}/share/man"
-        "${own}/share/man/man1")
+# Made here, under the umask of whoever packs: the same modes for everyone.
+foreach(dir "${root}/lib" "${own}" "${own}/bin" "${own}/share"
+        "${own}/share/man" "${own}/share/man/man1")
     file(CHMOD "${dir}" PERMISSIONS ${dir_mode})
 endforeach()
 file(RELATIVE_PATH to_verit "${own}/bin"
