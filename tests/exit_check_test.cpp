@@ -166,9 +166,14 @@ TEST(ExitCheck, TranslatedSystemText)
         ASSERT_FALSE(dir.empty()) << strerror(errno);
         write_catalog(dir + "/" + name, original, text);
         extra.push_back("MUSL_LOCPATH=" + dir);
+    } else if (target_is_windows()) {
+        close(o.stdout_fd);
+        GTEST_SKIP() << "Windows: the C runtime's system texts do not "
+                        "follow LC_ALL or LANG";
     } else {
         close(o.stdout_fd);
-        GTEST_SKIP() << "no known way to translate the texts of " << libc;
+        GTEST_SKIP() << "no known way to translate the texts of "
+                     << (libc.empty() ? "this build's C library" : libc);
     }
 
     for (std::string setting : {"LC_ALL=", "LANG="}) {

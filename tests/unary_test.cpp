@@ -206,9 +206,34 @@ protected:
         if (r.status != 0) {
             why = "uid 65534 cannot start the binary under test (status "
                   + std::to_string(r.status) + ")";
+            std::string closed = folder_closed_to_other_user(verit_path());
+            if (!closed.empty())
+                why += ": it may not enter " + closed
+                       + "; a build in a folder that every user may enter"
+                         " runs these";
             return false;
         }
         return true;
+    }
+
+    // The first folder on the way to PATH that the other user may not
+    // search, or "".
+    static std::string
+    folder_closed_to_other_user(const std::string &path)
+    {
+        for (size_t end = path.find('/', 1); end != std::string::npos;
+             end = path.find('/', end + 1)) {
+            std::string folder = path.substr(0, end);
+            struct stat st;
+            if (stat(folder.c_str(), &st) != 0)
+                return "";
+            mode_t search = st.st_uid == other_uid   ? S_IXUSR
+                            : st.st_gid == other_gid ? S_IXGRP
+                                                     : S_IXOTH;
+            if ((st.st_mode & search) == 0)
+                return folder;
+        }
+        return "";
     }
 
     // The access rows that hold for a user with no privilege over files.
