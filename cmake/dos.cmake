@@ -75,7 +75,8 @@ set_source_files_properties(src/main.cpp PROPERTIES
 find_program(VERIT_MANDOC mandoc)
 if(NOT VERIT_MANDOC)
     message(WARNING "mandoc is not installed (Debian: mandoc): "
-        "the .zip will hold no manual")
+        "the .zip will hold no manual (VERIT.TXT), and the test of the .zip, "
+        "Dos.Package, skips")
 endif()
 set(verit_dos_texts "${PROJECT_BINARY_DIR}/dos-package")
 set(verit_dos_text_script "${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake")

@@ -42,7 +42,8 @@ if(VERIT_MANDOC)
     add_custom_target(verit_manual_html ALL DEPENDS "${verit_manual_html}")
 else()
     message(WARNING "mandoc is not installed (Debian: mandoc): "
-        "the .zip will hold no manual")
+        "the .zip will hold no manual (verit.html), and the test of the .zip, "
+        "Windows.Package, skips")
 endif()
 
 # ---- Install rules: one folder, as Windows programs are unpacked ----

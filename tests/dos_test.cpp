@@ -27,6 +27,9 @@
 #ifndef VERIT_PACKAGE_VERSION
 #error "VERIT_PACKAGE_VERSION must give the version being packaged"
 #endif
+#ifndef VERIT_PACKAGE_MANUAL
+#error "VERIT_PACKAGE_MANUAL must say whether the .zip holds the manual"
+#endif
 
 namespace {
 
@@ -694,11 +697,16 @@ TEST_F(Dos, Package)
         closedir(d);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"LICENSE.TXT", "README.TXT",
-                                               "VERIT.EXE", "VERIT.TXT"}));
+    std::vector<std::string> texts = {"README.TXT", "LICENSE.TXT"};
+    if (VERIT_PACKAGE_MANUAL)
+        texts.push_back("VERIT.TXT");
+    std::vector<std::string> expected = texts;
+    expected.push_back("VERIT.EXE");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
     const std::string exe = read_file(root + "/VERIT.EXE");
     EXPECT_EQ(exe, read_file(bin));
-    for (const char *text : {"README.TXT", "LICENSE.TXT", "VERIT.TXT"}) {
+    for (const std::string &text : texts) {
         SCOPED_TRACE(text);
         std::string t = read_file(root + "/" + text);
         ASSERT_GT(t.size(), 100u);
@@ -710,13 +718,23 @@ TEST_F(Dos, Package)
         EXPECT_EQ(t.find('\b'), std::string::npos) << "overstrikes";
     }
     EXPECT_EQ(read_file(root + "/README.TXT").rfind("# verit\r\n", 0), 0u);
-    EXPECT_NE(read_file(root + "/VERIT.TXT").find("verit"), std::string::npos);
+    if (VERIT_PACKAGE_MANUAL)
+        EXPECT_NE(read_file(root + "/VERIT.TXT").find("verit"),
+                  std::string::npos);
 
     run_options o;
     o.bin = root + "/VERIT.EXE";
     check("verit", {{"3", "-lt", "5"}, 0, ""}, o);
     check("[", {{"3", "-lt", "5"}, 1, "missing `]'\n"}, o);
     remove_tree(root);
+    if (!VERIT_PACKAGE_MANUAL) {
+        const char *no_manual = "the .zip holds no VERIT.TXT: mandoc was not "
+                                "installed when the build was configured "
+                                "(Debian: mandoc)";
+        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
+            FAIL() << no_manual;
+        GTEST_SKIP() << no_manual;
+    }
 }
 
 } // namespace

@@ -27,6 +27,9 @@
 #ifndef VERIT_PACKAGE_VERSION
 #error "VERIT_PACKAGE_VERSION must give the version being packaged"
 #endif
+#ifndef VERIT_PACKAGE_MANUAL
+#error "VERIT_PACKAGE_MANUAL must say whether the .zip holds the manual"
+#endif
 
 namespace {
 
@@ -862,15 +865,25 @@ TEST_F(Windows, Package)
     EXPECT_EQ(read_file(top + "/README.md").rfind("# verit\n", 0), 0u);
     EXPECT_EQ(read_file(top + "/LICENSE.txt"), read_file(VERIT_LICENSE));
     const std::string html = read_file(top + "/verit.html");
-    EXPECT_NE(html.find("<title>VERIT(1)</title>"), std::string::npos);
-    EXPECT_NE(html.find(std::string("Pellmark ") + VERIT_PACKAGE_VERSION),
-              std::string::npos);
+    if (VERIT_PACKAGE_MANUAL) {
+        EXPECT_NE(html.find("<title>VERIT(1)</title>"), std::string::npos);
+        EXPECT_NE(html.find(std::string("Pellmark ") + VERIT_PACKAGE_VERSION),
+                  std::string::npos);
+    }
 
     run_options o;
     o.bin = top + "/[.exe";
     o.argv0 = "[";
     check("[", {{"3", "-lt", "5", "]"}, 0, ""}, o);
     check("[", {{"3", "-lt", "5"}, 1, "missing `]'\n"}, o);
+    if (!VERIT_PACKAGE_MANUAL) {
+        const char *no_manual = "the .zip holds no verit.html: mandoc was not "
+                                "installed when the build was configured "
+                                "(Debian: mandoc)";
+        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
+            FAIL() << no_manual;
+        GTEST_SKIP() << no_manual;
+    }
 }
 
 } // namespace
