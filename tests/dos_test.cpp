@@ -718,9 +718,10 @@ TEST_F(Dos, Package)
         EXPECT_EQ(t.find('\b'), std::string::npos) << "overstrikes";
     }
     EXPECT_EQ(read_file(root + "/README.TXT").rfind("# verit\r\n", 0), 0u);
-    if (VERIT_PACKAGE_MANUAL)
+    if (VERIT_PACKAGE_MANUAL) {
         EXPECT_NE(read_file(root + "/VERIT.TXT").find("verit"),
                   std::string::npos);
+    }
 
     run_options o;
     o.bin = root + "/VERIT.EXE";
