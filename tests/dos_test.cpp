@@ -5,8 +5,9 @@
 // names the -x lookup asks DOS about (from a trace of the run's DOS
 // calls), times in two-second steps and file identity by full names on a
 // FAT image, text-mode output, a full disk, a batch file reading the
-// answers, a run that never ends, and the .zip. A: is the fixture image
-// (tests/dos/fixture.h), B: a full disk, C: the session's own folder.
+// answers, critical errors, a DOS too old, a run that never ends, and the
+// .zip. A: is the fixture image (tests/dos/fixture.h), B: a full disk, C:
+// the session's own folder.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
@@ -647,6 +648,88 @@ TEST_F(Dos, HungRunIsNamed)
         EXPECT_NE(strstr(e.what(), "Z:\\COMMAND.COM"), nullptr) << e.what();
     }
     check("verit", {{"after", "=", "after"}, 0, ""});
+}
+
+// A drive that is not ready (the launcher raises INT 24h for the name as
+// DOS does): verit.exe's own handler answers Fail, so the call fails and
+// the answer follows, where DOS's handler would stop a batch file at
+// "Abort, Retry, Fail?". The handler it was started with (the launcher's)
+// is never asked, and DOS puts it back at exit.
+TEST_F(Dos, CriticalErrorsFail)
+{
+    struct critical_case {
+        std::string name;  // the file on the drive that is not ready
+        std::string tail;
+        std::string stdout_file;
+        int status;
+        std::string err;  // without the "NAME: " prefix
+    };
+    const critical_case cases[] = {
+        {"A:\\X.TXT", " -f A:\\X.TXT", "", 1, ""},
+        {"A:\\X.TXT", " ! -e A:\\X.TXT", "", 0, ""},
+        {"A:\\RO.TXT", " -w A:\\RO.TXT -o -r A:\\RO.TXT", "", 1, ""},
+        // A response file or a wildcard that cannot be read stays as typed.
+        {"A:\\ARGS.RSP", " @A:\\ARGS.RSP = @A:\\ARGS.RSP", "", 0, ""},
+        {"A:\\WILD\\B*.TXT", " x A:\\WILD\\B*.TXT z", "", 1,
+         "A:\\WILD\\B*.TXT: binary operator expected\n"},
+        {"C:\\CRIT.TXT", " --version", "C:\\CRIT.TXT", 1,
+         "write error: Input/output error\n"},
+    };
+    for (const critical_case &c : cases) {
+        SCOPED_TRACE("the tail " + show_args({c.tail}) + ", " + c.name
+                     + " not ready");
+        run_options o;
+        o.dos.tail = c.tail;
+        o.dos.critical = c.name;
+        o.dos.stdout_file = c.stdout_file;
+        run_result r = run({}, o);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : program_name + ": " + c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_GE(r.critical_errors, 1) << "no critical error was raised";
+        EXPECT_EQ(r.critical_answer, 3) << "not answered Fail";
+        EXPECT_FALSE(r.critical_reached_parent)
+            << "the handler verit.exe was started with was asked";
+        EXPECT_TRUE(r.critical_handler_back)
+            << "the parent's handler was not in place after the run";
+    }
+}
+
+// Before DOS 3.0 there is no program path in the environment block and no
+// full-name call: one line, status 1. DOS 1 has no standard error and no
+// exit status, so the line goes to the screen (stdout here).
+TEST_F(Dos, OldDosRefused)
+{
+    struct version_case {
+        std::string version;  // as VER SET takes it
+        int status;
+        std::string out, err;
+    };
+    const std::string refusal = "verit: DOS 3.0 or later is needed\n";
+    const version_case cases[] = {
+        {"2 11", 1, "", refusal},
+        {"1 0", 0, refusal, ""},
+        {"3 0", 0, "", ""},
+    };
+    for (const version_case &c : cases) {
+        SCOPED_TRACE("DOS " + c.version + ", 3 -lt 5");
+        run_options o;
+        o.dos.tail = " 3 -lt 5";
+        o.dos.dos_version = c.version;
+        run_result r = run({}, o);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// On an 8086, 8088 or 286, verit.exe writes "verit: a 386 or later is
+// needed" and exits with status 1, before its first 386 instruction (the
+// assembler holds the check to the 8086's instructions).
+TEST_F(Dos, OldCpuRefused)
+{
+    GTEST_SKIP() << "DOSBox emulates a 386 or later (no cputype gives an "
+                    "8086 or a 286), so the CPU check cannot fail here";
 }
 
 // The newest verit-VERSION-DOS.zip beside verit.exe, or "".

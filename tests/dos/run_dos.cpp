@@ -187,6 +187,8 @@ case_of(const std::vector<std::string> &args, const run_options &o)
     }
     c.err = o.close_stderr ? dos_stream::closed : dos_stream::capture;
     c.trace = o.dos.trace;
+    c.critical = o.dos.critical;
+    c.dos_version = o.dos.dos_version;
     return c;
 }
 
@@ -285,6 +287,10 @@ run_under_dos(const std::vector<std::string> &args, const run_options &o)
     r.err = got.err;
     r.dos_calls = dos_trace_calls(got.trace);
     r.dos_calls_cut = got.trace_cut;
+    r.critical_errors = got.critical_errors;
+    r.critical_answer = got.critical_answer;
+    r.critical_reached_parent = got.critical_reached_launcher;
+    r.critical_handler_back = got.critical_vector_kept;
     if (!o.keep_line_ends) {
         r.out = without_carriage_returns(r.out, "stdout", shown(args, o));
         r.err = without_carriage_returns(r.err, "stderr", shown(args, o));

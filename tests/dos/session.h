@@ -38,6 +38,10 @@ struct dos_case {
     int repeat = 1;        // runs in a row (the benchmark's blocks)
     bool marker = false;   // then close a marker file (the benchmark's clock)
     bool trace = false;    // record the DOS calls of its runs
+    // A name whose calls meet a drive that is not ready (INT 24h), as the
+    // writes to stdout do when it is that file.
+    std::string critical;
+    std::string dos_version;  // "MAJOR MINOR" for DOS to report meanwhile
 };
 
 /// The record the launcher reads for a case. Equal records mean equal
@@ -61,6 +65,13 @@ struct dos_outcome {
     std::string out, err;
     std::string trace;       // the DOS calls, as the launcher wrote them
     bool trace_cut = false;  // it had no room left for them all
+    // With a critical name: the critical errors raised (up to 15), the
+    // answer to the last, whether the launcher's own handler was reached,
+    // and whether its vector was in place again after the run.
+    int critical_errors = 0;
+    int critical_answer = -1;
+    bool critical_reached_launcher = false;
+    bool critical_vector_kept = false;
     std::string note;        // why, when it did not run
 };
 
