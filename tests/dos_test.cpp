@@ -387,6 +387,47 @@ TEST_F(Dos, Times)
     });
 }
 
+// Every part of an entry's date and time counts, in its own weight: the
+// later file of each pair is newer, though it may trail the earlier one in
+// the smaller parts.
+TEST_F(Dos, TimesByEveryPart)
+{
+    struct pair_case {
+        const char *later, *earlier, *what;
+    };
+    const pair_case cases[] = {
+        {"MORNING", "EVENING", "the next day at an earlier hour"},
+        {"JUN16", "JUN15", "the next day"},
+        {"JUN10", "MAY20", "a later month on an earlier day"},
+        {"F2303", "L2302", "the end of February, 2023"},
+        {"F2401", "L2312", "the end of 2023"},
+        {"F2402", "L2401", "the end of January, 2024"},
+        {"F2403", "L2402", "the end of the leap February, 2024"},
+        {"F2404", "L2403", "the end of March"},
+        {"F2405", "L2404", "the end of April"},
+        {"F2406", "L2405", "the end of May"},
+        {"F2407", "L2406", "the end of June"},
+        {"F2408", "L2407", "the end of July"},
+        {"F2409", "L2408", "the end of August"},
+        {"F2410", "L2409", "the end of September"},
+        {"F2411", "L2410", "the end of October"},
+        {"F2412", "L2411", "the end of November"},
+        {"F2501", "L2412", "the end of the leap year 2024"},
+        {"SEC2B", "SEC2A", "2 s, 12:00:30 to 12:00:32"},
+        {"SEC10B", "SEC10A", "10 s, 12:00:58 to 12:01:08"},
+        {"MIN10B", "MIN10A", "10 min, 12:25 to 12:35"},
+        {"HOUR1B", "HOUR1A", "an hour, 12:00 to 13:00"},
+    };
+    for (const pair_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        check_in("A:\\", {
+            {{c.later, "-nt", c.earlier}, 0, ""},
+            {{c.earlier, "-nt", c.later}, 1, ""},
+            {{c.earlier, "-ot", c.later}, 0, ""},
+        });
+    }
+}
+
 // The same file: both exist and their full names (truenames) are one.
 TEST_F(Dos, SameFile)
 {
