@@ -656,6 +656,18 @@ TEST_F(Dos, FullDisk)
     close(full.stdout_fd);
 }
 
+// Standard output on a handle opened for reading: DOS denies the write.
+TEST_F(Dos, WriteToAReadOnlyHandle)
+{
+    run_options read_only;
+    read_only.stdout_fd = open(verit_path(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(read_only.stdout_fd, 0);
+    check("verit", {{"--help"}, 1, "write error: Permission denied\n"},
+          read_only, "--help > a read-only handle");
+    check("verit", {{"x"}, 0, ""}, read_only, "x > a read-only handle");
+    close(read_only.stdout_fd);
+}
+
 // A batch file run by COMMAND.COM, finding verit on PATH and reading its
 // answers with "if errorlevel".
 TEST_F(Dos, BatchFile)
