@@ -259,6 +259,11 @@ TEST_F(Dos, Devices)
         {{"-c", "missing"}, 1, ""},
         {{"-c", ""}, 1, ""},
     });
+    // Each look at a device gives back its handle: a run has 20.
+    std::vector<std::string> twenty = {"-c", "NUL"};
+    for (int i = 1; i < 20; ++i)
+        twenty.insert(twenty.end(), {"-a", "-c", "NUL"});
+    check_in("A:\\", {{twenty, 0, ""}});
 }
 
 // Only the console is a terminal: NUL is a character device, not one.
@@ -286,6 +291,8 @@ TEST_F(Dos, TerminalIsTheConsole)
     run_options console_in;
     console_in.dos.stdin_console = true;
     check("verit", {{"-t", "0"}, 0, ""}, console_in, "-t 0 < CON");
+    // A DOS handle is 16 bits: 65536 is no other name for handle 0.
+    check("verit", {{"-t", "65536"}, 1, ""}, console_in, "-t 65536 < CON");
 }
 
 // -r: it exists; -w: it exists and is not read-only, or is a folder.
@@ -296,6 +303,7 @@ TEST_F(Dos, AccessByDosRules)
         {{"-w", "ro.txt"}, 1, ""},
         {{"-r", "RO.TXT"}, 0, ""},
         {{"-w", "X.TXT"}, 0, ""},
+        {{"-w", "PLAIN.TXT"}, 0, ""},
         {{"-w", "HIDDEN.TXT"}, 0, ""},
         {{"-w", "SUB"}, 0, ""},
         {{"-w", "RODIR"}, 0, ""},
@@ -460,6 +468,8 @@ TEST_F(Dos, ExecutableLookup)
         {{"-x", "tool"}, 0, ""},
         {{"-x", "TOOL"}, 0, ""},
         {{"-x", "tool.bat"}, 0, ""},
+        {{"-x", "TOOL.BAT"}, 0, ""},
+        {{"-x", "TOOLBAT"}, 1, ""},
         {{"-x", "tool.sh"}, 1, ""},
         {{"-x", "prog"}, 0, ""},
         {{"-x", "PROG.EXE"}, 0, ""},
@@ -478,6 +488,10 @@ TEST_F(Dos, ExecutableLookup)
         {{"-x", "verit"}, 0, ""},
         {{"-x", "VERIT.EXE"}, 0, ""},
         {{"-x", "verit.com"}, 1, ""},
+    });
+    check_in("A:\\PROGS", {
+        {{"-x", "PROG.COM"}, 0, ""},
+        {{"-x", "prog"}, 0, ""},
     });
 }
 
@@ -559,8 +573,11 @@ TEST_F(Dos, ExecutableLookupTriesInTurn)
         {"TOOL.SH", 1, {"tool.sh"}},
         {"notes.txt", 1, {"notes.txt"}},
         {"tool.bat", 0, {"tool.bat"}},
+        {"toolbat", 1, {"toolbat", "toolbat.com", "toolbat.exe",
+                        "toolbat.bat", "toolbat.btm", "toolbat"}},
         {"prog", 0, {"prog", "prog.com", "prog.exe"}},
         {"sub\\prog", 0, {"sub\\prog", "sub\\prog.com", "sub\\prog.exe"}},
+        {"progs\\prog", 0, {"progs\\prog", "progs\\prog.com"}},
         // DCOM.COM is a folder, which is no candidate.
         {"dcom", 0, {"dcom", "dcom.com", "dcom.exe"}},
         {"missing", 1, {"missing", "missing.com", "missing.exe",

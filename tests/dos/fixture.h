@@ -47,6 +47,8 @@ constexpr entry fixture_image[] = {
     {"X.TXT", "some bytes\r\n"},
     {"EMPTY.TXT", ""},
     {"RO.TXT", "x", "+r"},
+    // Every attribute cleared: mtools sets the archive bit on the others.
+    {"PLAIN.TXT", "x", "-a"},
     {"HIDDEN.TXT", "x", "+h"},
     {"SYSTEM.TXT", "x", "+s"},
     {"SUB", nullptr},
@@ -54,10 +56,15 @@ constexpr entry fixture_image[] = {
     {"RODIR", nullptr, "+r"},
     {"PROG.EXE", "x"},
     {"TOOL.BAT", "@echo off\r\n"},
+    // Named like a batch file, but without the dot.
+    {"TOOLBAT", "x"},
     {"TOOL.SH", "x"},
     {"NOTES.TXT", "x"},
     {"DCOM.COM", nullptr},
     {"DCOM.EXE", "x"},
+    // A .COM program, one that only returns.
+    {"PROGS", nullptr},
+    {"PROGS\\PROG.COM", "\xc3"},
     {"OLD.TXT", "x", "", "2000-01-01 12:00:00"},
     {"NEW.TXT", "x", "", "2020-01-01 12:00:00"},
     // One second apart: the same two-second step of a FAT time.
