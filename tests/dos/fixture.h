@@ -83,8 +83,8 @@ constexpr entry fixture_image[] = {
     // may trail in the smaller ones: month ends as the last two seconds of
     // a month (Lyymm) and the first of the next (Fyymm), in a common year,
     // the leap year 2024 and across both years' ends. In the root folder:
-    // in a folder of more than one cluster, a search in DOSBox sometimes
-    // misses the entries past the first.
+    // in a folder of three clusters, DOSBox's searches after some of the
+    // session's runs missed the entries past its first cluster.
     {"L2302", "x", "", "2023-02-28 23:59:58"},
     {"F2303", "x", "", "2023-03-01 00:00:00"},
     {"L2312", "x", "", "2023-12-31 23:59:58"},
