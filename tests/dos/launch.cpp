@@ -22,6 +22,7 @@ enum stream_mode : uint8_t {
     mode_console,
     mode_file,
     mode_append,
+    mode_read_only,
 };
 
 // What a redirection or a change of folder that failed is reported as,
@@ -99,6 +100,9 @@ redirect(int n, uint8_t mode, const char *path)
             dos_close(h);
             h = -dos_invalid_handle;
         }
+        break;
+    case mode_read_only:
+        h = dos_open(path, dos_read_only);
         break;
     default:
         return 1;

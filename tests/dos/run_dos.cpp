@@ -8,6 +8,7 @@
 #include "run_dos.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +21,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "fixture.h"
 #include "session.h"
 
 // What the build names; the environment may name others.
@@ -129,6 +131,11 @@ stdout_of(int fd, std::string *path)
     struct stat st;
     if (fstat(fd, &st) != 0)
         throw std::runtime_error("DOS: stdout is no open descriptor");
+    if (S_ISREG(st.st_mode) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        // A handle that cannot write: one on a file of the session's own.
+        *path = std::string("C:\\") + dos_fixture::drive_c_file;
+        return dos_stream::read_only;
+    }
     if (S_ISREG(st.st_mode))
         return dos_stream::capture;  // written to the file afterwards
     if (same_device(st, "/dev/null"))

@@ -20,6 +20,7 @@ enum class dos_stream : unsigned char {
     console,  // CON, the session's screen and keyboard
     file,     // a DOS file, made anew (stdout only)
     append,   // a DOS file opened for writing at its end (stdout only)
+    read_only,  // a DOS file opened for reading only (stdout only)
 };
 
 // One run as the launcher performs it.
@@ -34,7 +35,7 @@ struct dos_case {
     dos_stream in = dos_stream::nul;
     dos_stream out = dos_stream::capture;
     dos_stream err = dos_stream::capture;
-    std::string out_path;  // DOS path for stdout file and append
+    std::string out_path;  // DOS path for stdout file, append and read_only
     int repeat = 1;        // runs in a row (the benchmark's blocks)
     bool marker = false;   // then close a marker file (the benchmark's clock)
     bool trace = false;    // record the DOS calls of its runs
