@@ -26,7 +26,8 @@ foreach(tool mkfs.fat mcopy mattrib mmd mdir)
     list(APPEND verit_dos_tool_args "-DVERIT_${name}:FILEPATH=${path}")
 endforeach()
 
-verit_dos_executable(verit_launch tests/dos/launch.cpp tests/dos/exec.S)
+verit_dos_executable(verit_launch tests/dos/launch.cpp tests/dos/exec.S
+    tests/dos/critical.S)
 # Freestanding, the compiler does not know main as the entry it is.
 set_source_files_properties(tests/dos/launch.cpp PROPERTIES
     COMPILE_OPTIONS -Wno-missing-declarations)

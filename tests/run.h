@@ -22,6 +22,10 @@ struct dos_options {
     std::string stdout_file;  // stdout to this DOS file, made anew
     bool stdin_console = false;  // stdin on CON instead of NUL
     bool trace = false;  // record the DOS calls of the run (run_result)
+    // A name whose DOS calls meet a drive that is not ready, as does each
+    // write to stdout_file when it is that name (run_result says more).
+    std::string critical;
+    std::string dos_version;  // "MAJOR MINOR" for DOS to report (VER SET)
 };
 
 struct run_options {
@@ -62,6 +66,14 @@ struct run_result {
     // record of them ran out of room before the run ended.
     std::vector<dos_call> dos_calls;
     bool dos_calls_cut = false;
+    // Under DOS, with dos.critical: the critical errors the run met (up to
+    // 15), the answer to the last (3: Fail, -1: none met), whether they
+    // reached the handler the run was started with, and whether that
+    // handler was in place again after it.
+    int critical_errors = 0;
+    int critical_answer = -1;
+    bool critical_reached_parent = false;
+    bool critical_handler_back = false;
 };
 
 /// Path of the binary under test.
