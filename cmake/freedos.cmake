@@ -7,8 +7,11 @@ set(VERIT_PRIMARY_SITE "https://example.org/pellmark/" CACHE STRING
     "Where the FreeDOS package is published (its record's Primary-site)")
 
 set(verit_lsm "${verit_dos_texts}/VERIT.LSM")
+# Its date is that of the build's one time, as every output's.
 add_custom_target(verit_freedos_lsm ALL VERBATIM
-    COMMAND ${CMAKE_COMMAND} "-DOUT=${verit_lsm}"
+    COMMAND ${CMAKE_COMMAND} -E env
+            "SOURCE_DATE_EPOCH=${VERIT_SOURCE_DATE_EPOCH}"
+            ${CMAKE_COMMAND} "-DOUT=${verit_lsm}"
             "-DVERSION=${PROJECT_VERSION}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
             "-DADDRESS=${VERIT_BUG_REPORT_ADDRESS}"
             "-DSITE=${VERIT_PRIMARY_SITE}"
