@@ -3,6 +3,7 @@
 // carry flag says that a call failed, with the error code in AX.
 // SPDX-License-Identifier: ISC
 #include <errno.h>
+#include <string.h>
 
 #include "dos.h"
 
@@ -35,6 +36,27 @@ name_call(uint16_t ax, uint16_t cx, const char *name)
     return result(failed, ax);
 }
 
+// What a DOS that knows no long-name function answers to each of them;
+// the short function then serves.
+constexpr int unknown_call = 0x7100;
+
+// A long-name call: the registers of its short one, and SI and DI. The
+// carry flag is set first, as a DOS that does not know AH=71h may leave it
+// alone. The answer in AX (BX and CX as DOS left them), or the error
+// negated.
+static int
+long_call(uint16_t ax, uint16_t &bx, uint16_t &cx, uintptr_t dx, uintptr_t si,
+          uintptr_t di)
+{
+    bool failed;
+    asm volatile("stc\n\t"
+                 "int $0x21"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=@ccc"(failed)
+                 : "S"(si), "D"(di)
+                 : "memory");
+    return result(failed, ax);
+}
+
 int
 dos_errno(int code)
 {
@@ -60,6 +82,13 @@ dos_errno(int code)
 int
 dos_open(const char *name, unsigned mode)
 {
+    if (dos_long_names(name)) {
+        uint16_t bx = (uint16_t)mode, cx = 0;
+        // DX 1: open the file if it exists, else fail.
+        int r = long_call(0x716c, bx, cx, 1, (uintptr_t)name, 0);
+        if (r != -unknown_call)
+            return r;
+    }
     return name_call((uint16_t)(0x3d00 | mode), 0, name);
 }
 
@@ -137,6 +166,12 @@ dos_device_info(int handle)
 int
 dos_get_attributes(const char *name)
 {
+    if (dos_long_names(name)) {
+        uint16_t bx = 0, cx = 0;  // BL 0: get
+        int r = long_call(0x7143, bx, cx, (uintptr_t)name, 0, 0);
+        if (r != -unknown_call)
+            return r < 0 ? r : cx;
+    }
     uint16_t ax;
     uint16_t cx;
     bool failed;
@@ -156,43 +191,97 @@ dos_set_attributes(const char *name, unsigned attributes)
 
 // The disk transfer area the last search was given; setting it costs a
 // call, so it is set only when it changes.
-static dos_find_data *current_dta;
+static dos_dta *current_dta;
 
 static void
-use_dta(dos_find_data *data)
+use_dta(dos_dta *dta)
 {
-    if (data == current_dta)
+    if (dta == current_dta)
         return;
     uint16_t ax = 0x1a00;
-    asm volatile("int $0x21" : "+a"(ax) : "d"(data) : "memory");
-    current_dta = data;
+    asm volatile("int $0x21" : "+a"(ax) : "d"(dta) : "memory");
+    current_dta = dta;
+}
+
+// A short search's entry, where a long one leaves it.
+[[gnu::noinline]] static int
+from_entry(int r, dos_find_data *data)
+{
+    if (r < 0)
+        return r;
+    data->attributes = data->entry.attributes;
+    data->time = data->entry.time;
+    data->date = data->entry.date;
+    data->size = data->entry.size;
+    memcpy(data->name, data->entry.name, sizeof data->entry.name);
+    return 0;
 }
 
 int
 dos_find_first(const char *pattern, unsigned attributes,
                dos_find_data *data)
 {
-    use_dta(data);
-    int r = name_call(0x4e00, (uint16_t)attributes, pattern);
-    return r < 0 ? r : 0;
+    data->search = -1;
+    if (dos_long_names(pattern)) {
+        // CH 0: no attribute required; SI 1: times as DOS dates.
+        uint16_t bx = 0, cx = (uint16_t)attributes;
+        int r = long_call(0x714e, bx, cx, (uintptr_t)pattern, 1,
+                          (uintptr_t)data);
+        if (r >= 0)
+            data->search = r;
+        if (r != -unknown_call)
+            return r < 0 ? r : 0;
+    }
+    use_dta(&data->entry);
+    return from_entry(name_call(0x4e00, (uint16_t)attributes, pattern),
+                      data);
 }
 
 int
 dos_find_next(dos_find_data *data)
 {
-    use_dta(data);
+    if (data->search >= 0) {
+        uint16_t bx = (uint16_t)data->search, cx = 0;
+        int r = long_call(0x714f, bx, cx, 0, 1, (uintptr_t)data);
+        if (r >= 0)
+            return 0;
+        dos_find_end(data);
+        return r;
+    }
+    use_dta(&data->entry);
     uint16_t ax;
     bool failed;
     asm volatile("int $0x21"
                  : "=a"(ax), "=@ccc"(failed)
                  : "a"((uint16_t)0x4f00)
                  : "memory");
-    return outcome(failed, ax);
+    return from_entry(outcome(failed, ax), data);
 }
 
-int
-dos_truename(const char *name, char (&full)[128])
+// Every long-name search that found an entry holds a handle of the
+// system's until it is ended.
+void
+dos_find_end(dos_find_data *data)
 {
+    if (data->search < 0)
+        return;
+    uint16_t bx = (uint16_t)data->search, cx = 0;
+    long_call(0x71a1, bx, cx, 0, 0, 0);
+    data->search = -1;
+}
+
+// The short form, as the full one may keep the long parts of a name as
+// given: two spellings of one file would differ there.
+int
+dos_truename(const char *name, char (&full)[dos_path_size])
+{
+    if (dos_long_names(name)) {
+        uint16_t bx = 0, cx = 1;  // CL 1: the short form; CH 0: past SUBST
+        int r = long_call(0x7160, bx, cx, 0, (uintptr_t)name,
+                          (uintptr_t)full);
+        if (r != -unknown_call)
+            return r < 0 ? r : 0;
+    }
     uint16_t ax;
     bool failed;
     asm volatile("int $0x21"
@@ -210,26 +299,38 @@ dos_current_drive()
     return ax & 0xff;
 }
 
+// What each drive's volume was found to keep this run: 0 not asked yet,
+// 1 8.3 names, 2 long names; and the current drive's letter, once known.
+static uint8_t volume_names[26];
+static char current_drive_letter;
+
 int
-dos_longest_name(const char *root)
+dos_long_names(const char *name)
 {
-    char file_system[32];
-    uint16_t ax;
-    uint16_t cx;
-    bool failed;
-    // DX comes back as the longest path; a DOS that does not know the call
-    // may leave the carry flag as it was.
-    const char *dx = root;
-    asm volatile("stc\n\t"
-                 "int $0x21"
-                 : "=a"(ax), "=c"(cx), "+d"(dx), "=@ccc"(failed)
-                 : "a"((uint16_t)0x71a0), "c"((uint16_t)sizeof file_system),
-                   "D"(file_system)
-                 : "bx", "memory");
-    // A DOS without the long-name services leaves AX as 7100h.
-    if (failed || ax == 0x7100)
-        return -dos_invalid_function;
-    return cx;
+    char letter;
+    if (name[0] != '\0' && name[1] == ':') {
+        letter = (char)(name[0] | 0x20);
+    } else {
+        if (current_drive_letter == 0)
+            current_drive_letter = (char)('a' + dos_current_drive());
+        letter = current_drive_letter;
+    }
+    unsigned drive = (unsigned)(letter - 'a');
+    if (drive > 25)
+        return 0;
+    if (volume_names[drive] == 0) {
+        char root[] = "A:\\";
+        root[0] = letter;
+        char file_system[16];
+        uint16_t bx = 0, cx = sizeof file_system;
+        // BX bit 14: the volume has the long-name functions.
+        volume_names[drive] =
+            long_call(0x71a0, bx, cx, (uintptr_t)root, 0,
+                      (uintptr_t)file_system) >= 0 && (bx & 0x4000)
+                ? 2
+                : 1;
+    }
+    return volume_names[drive] == 2;
 }
 
 void

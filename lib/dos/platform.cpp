@@ -76,6 +76,7 @@ is_directory_by_search(const char *name)
     int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
                                         | dos_attr_directory,
                            &entry);
+    dos_find_end(&entry);
     return r == 0 || r == -dos_no_more_files;
 }
 
@@ -88,10 +89,11 @@ status_of(const char *name, file_status *st)
     *st = {};
     if (has_wildcard(name))
         return -1;
-    if (dos_find_first(name, dos_attr_hidden | dos_attr_system
-                                 | dos_attr_directory,
-                       &entry) == 0
-        && !(entry.attributes & dos_attr_device)) {
+    int found = dos_find_first(name, dos_attr_hidden | dos_attr_system
+                                         | dos_attr_directory,
+                               &entry);
+    dos_find_end(&entry);
+    if (found == 0 && !(entry.attributes & dos_attr_device)) {
         st->kind = (entry.attributes & dos_attr_directory)
                        ? file_kind::directory
                        : file_kind::regular;
@@ -122,13 +124,14 @@ link_status_of(const char *name, file_status *st)
     return status_of(name, st);
 }
 
-// Two names are of one file when DOS gives them one full name.
+// Two names are of one file when DOS gives them one full name (the short
+// form, where the volume keeps long names).
 int
 is_same_file(const char *name_a, const file_status * /*a*/,
              const char *name_b, const file_status * /*b*/)
 {
-    char full_a[128];
-    char full_b[128];
+    char full_a[dos_path_size];
+    char full_b[dos_path_size];
     return dos_truename(name_a, full_a) == 0
            && dos_truename(name_b, full_b) == 0 && strcmp(full_a, full_b) == 0;
 }
@@ -157,16 +160,10 @@ is_terminal(int32_t fd)
            && (info & (dos_info_console_in | dos_info_console_out));
 }
 
-// Asks the volume of NAME's drive, where DOS has the long-name services.
 int
 has_long_names(const char *name)
 {
-    char root[] = "A:\\";
-    if (name[0] != '\0' && name[1] == ':')
-        root[0] = (char)(name[0] & ~0x20);
-    else
-        root[0] = (char)('A' + dos_current_drive());
-    return dos_longest_name(root) > short_name_max;
+    return dos_long_names(name);
 }
 
 size_t
