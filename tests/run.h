@@ -22,6 +22,8 @@ struct dos_options {
     std::string stdout_file;  // stdout to this DOS file, made anew
     bool stdin_console = false;  // stdin on CON instead of NUL
     bool trace = false;  // record the DOS calls of the run (run_result)
+    // A: a volume that keeps long names, as the launcher simulates it.
+    bool long_names = false;
 };
 
 struct run_options {
@@ -62,6 +64,8 @@ struct run_result {
     // record of them ran out of room before the run ended.
     std::vector<dos_call> dos_calls;
     bool dos_calls_cut = false;
+    // Under DOS with dos.long_names: long-name searches it never ended.
+    bool dos_searches_left_open = false;
 };
 
 /// Path of the binary under test.

@@ -187,6 +187,7 @@ case_of(const std::vector<std::string> &args, const run_options &o)
     }
     c.err = o.close_stderr ? dos_stream::closed : dos_stream::capture;
     c.trace = o.dos.trace;
+    c.long_names = o.dos.long_names;
     return c;
 }
 
@@ -285,6 +286,7 @@ run_under_dos(const std::vector<std::string> &args, const run_options &o)
     r.err = got.err;
     r.dos_calls = dos_trace_calls(got.trace);
     r.dos_calls_cut = got.trace_cut;
+    r.dos_searches_left_open = got.searches_left_open;
     if (!o.keep_line_ends) {
         r.out = without_carriage_returns(r.out, "stdout", shown(args, o));
         r.err = without_carriage_returns(r.err, "stderr", shown(args, o));

@@ -38,6 +38,7 @@ struct dos_case {
     int repeat = 1;        // runs in a row (the benchmark's blocks)
     bool marker = false;   // then close a marker file (the benchmark's clock)
     bool trace = false;    // record the DOS calls of its runs
+    bool long_names = false;  // A: a long-name volume (dos/long_names.cpp)
 };
 
 /// The record the launcher reads for a case. Equal records mean equal
@@ -61,6 +62,7 @@ struct dos_outcome {
     std::string out, err;
     std::string trace;       // the DOS calls, as the launcher wrote them
     bool trace_cut = false;  // it had no room left for them all
+    bool searches_left_open = false;  // long-name searches never ended
     std::string note;        // why, when it did not run
 };
 
