@@ -23,8 +23,8 @@ outcome(bool failed, uint16_t ax)
     return failed ? -(int)ax : 0;
 }
 
-// Open, create, set attributes and find first: a name in DX and a word in
-// CX (the attributes; open ignores it).
+// Open, create and set attributes: a name in DX and a word in CX (the
+// attributes; open ignores it).
 static int
 name_call(uint16_t ax, uint16_t cx, const char *name)
 {
@@ -40,10 +40,10 @@ name_call(uint16_t ax, uint16_t cx, const char *name)
 // the short function then serves.
 constexpr int unknown_call = 0x7100;
 
-// A long-name call: the registers of its short one, and SI and DI. The
-// carry flag is set first, as a DOS that does not know AH=71h may leave it
-// alone. The answer in AX (BX and CX as DOS left them), or the error
-// negated.
+// A call with every register a long-name call takes: those of its short
+// one, and SI and DI. The carry flag is set first, as a DOS that does not
+// know AH=71h may leave it alone. The answer in AX (BX and CX as DOS left
+// them), or the error negated.
 static int
 long_call(uint16_t ax, uint16_t &bx, uint16_t &cx, uintptr_t dx, uintptr_t si,
           uintptr_t di)
@@ -55,6 +55,31 @@ long_call(uint16_t ax, uint16_t &bx, uint16_t &cx, uintptr_t dx, uintptr_t si,
                  : "S"(si), "D"(di)
                  : "memory");
     return result(failed, ax);
+}
+
+// Whether the last either_call was served by the long-name call.
+static bool served_long;
+
+// The long-name call LONG_AX where NAME's volume keeps long names, else,
+// or where DOS does not know it, the short one SHORT_AX with the same
+// registers: the short calls take the name where their long ones do and
+// ignore the registers they have no use for.
+[[gnu::noinline]] static int
+either_call(const char *name, uint16_t long_ax, uint16_t short_ax,
+            uint16_t &cx, uintptr_t dx, uintptr_t si, uintptr_t di)
+{
+    served_long = dos_long_names(name);
+    uint16_t bx = 0;
+    if (served_long) {
+        uint16_t c = cx;
+        int r = long_call(long_ax, bx, c, dx, si, di);
+        if (r != -unknown_call) {
+            cx = c;
+            return r;
+        }
+        served_long = false;
+    }
+    return long_call(short_ax, bx, cx, dx, si, di);
 }
 
 int
@@ -163,23 +188,13 @@ dos_device_info(int handle)
     return failed ? -(int)ax : (int)dx;
 }
 
+// BL 0, as AL of 4300h: get them.
 int
 dos_get_attributes(const char *name)
 {
-    if (dos_long_names(name)) {
-        uint16_t bx = 0, cx = 0;  // BL 0: get
-        int r = long_call(0x7143, bx, cx, (uintptr_t)name, 0, 0);
-        if (r != -unknown_call)
-            return r < 0 ? r : cx;
-    }
-    uint16_t ax;
-    uint16_t cx;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=c"(cx), "=@ccc"(failed)
-                 : "a"((uint16_t)0x4300), "d"(name)
-                 : "memory");
-    return failed ? -(int)ax : (int)cx;
+    uint16_t cx = 0;
+    int r = either_call(name, 0x7143, 0x4300, cx, (uintptr_t)name, 0, 0);
+    return r < 0 ? r : cx;
 }
 
 int
@@ -217,24 +232,22 @@ from_entry(int r, dos_find_data *data)
     return 0;
 }
 
+// CH 0: no attribute required; SI 1: times as DOS dates.
 int
 dos_find_first(const char *pattern, unsigned attributes,
                dos_find_data *data)
 {
     data->search = -1;
-    if (dos_long_names(pattern)) {
-        // CH 0: no attribute required; SI 1: times as DOS dates.
-        uint16_t bx = 0, cx = (uint16_t)attributes;
-        int r = long_call(0x714e, bx, cx, (uintptr_t)pattern, 1,
-                          (uintptr_t)data);
-        if (r >= 0)
-            data->search = r;
-        if (r != -unknown_call)
-            return r < 0 ? r : 0;
-    }
     use_dta(&data->entry);
-    return from_entry(name_call(0x4e00, (uint16_t)attributes, pattern),
-                      data);
+    uint16_t cx = (uint16_t)attributes;
+    int r = either_call(pattern, 0x714e, 0x4e00, cx, (uintptr_t)pattern, 1,
+                        (uintptr_t)data);
+    if (!served_long)
+        return from_entry(r, data);
+    if (r < 0)
+        return r;
+    data->search = r;
+    return 0;
 }
 
 int
@@ -270,25 +283,16 @@ dos_find_end(dos_find_data *data)
     data->search = -1;
 }
 
-// The short form, as the full one may keep the long parts of a name as
-// given: two spellings of one file would differ there.
+// The short form (CL 1, which 60h ignores), as the full one may keep the
+// long parts of a name as given: two spellings of one file would differ
+// there.
 int
 dos_truename(const char *name, char (&full)[dos_path_size])
 {
-    if (dos_long_names(name)) {
-        uint16_t bx = 0, cx = 1;  // CL 1: the short form; CH 0: past SUBST
-        int r = long_call(0x7160, bx, cx, 0, (uintptr_t)name,
-                          (uintptr_t)full);
-        if (r != -unknown_call)
-            return r < 0 ? r : 0;
-    }
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x6000), "S"(name), "D"(full)
-                 : "memory");
-    return outcome(failed, ax);
+    uint16_t cx = 1;
+    int r = either_call(name, 0x7160, 0x6000, cx, 0, (uintptr_t)name,
+                        (uintptr_t)full);
+    return r < 0 ? r : 0;
 }
 
 int
