@@ -11,7 +11,6 @@
 // SPDX-License-Identifier: ISC
 #include "long_names.h"
 
-#include <stddef.h>
 #include <string.h>
 
 #include "dos.h"
@@ -34,6 +33,30 @@ enum : uint16_t {
     file_exists = 80,
 };
 
+// What DOS's short search leaves in its DTA.
+struct [[gnu::packed]] short_entry {
+    char reserved[21];
+    uint8_t attributes;
+    uint16_t time;
+    uint16_t date;
+    uint32_t size;
+    char name[13];
+};
+
+// The record a long-name search fills, with DOS times (SI = 1).
+struct [[gnu::packed]] find_record {
+    uint32_t attributes;
+    uint32_t created[2];
+    uint32_t accessed[2];
+    uint32_t modified[2];
+    uint32_t size_high;
+    uint32_t size;
+    char reserved[8];
+    char name[260];
+    char short_name[14];
+};
+static_assert(sizeof(find_record) == 0x13e, "the long-name search's record");
+
 // The searches a child may hold open at once, and the handles they have.
 constexpr int search_slots = 4;
 constexpr uint16_t first_search_handle = 0x100;
@@ -41,7 +64,7 @@ constexpr uint16_t first_search_handle = 0x100;
 struct search {
     bool open;
     char pattern[name_size];  // the last component, matched
-    dos_dta dta;              // DOS's own search of the folder
+    short_entry dta;          // DOS's own search of the folder
 };
 search searches[search_slots];
 
@@ -336,12 +359,10 @@ next_match(long_regs *f, search &s, const char *dos_pattern, bool first)
     call(set);
     if (e != 0)
         return e;
-    dos_find_data record = {};
+    find_record record = {};
     record.attributes = s.dta.attributes;
     uint32_t when = (uint32_t)s.dta.date << 16 | s.dta.time;
-    record.created[0] = record.accessed[0] = when;
-    record.time = s.dta.time;
-    record.date = s.dta.date;
+    record.created[0] = record.accessed[0] = record.modified[0] = when;
     record.size = s.dta.size;
     if (long_name != nullptr) {
         strcpy(record.name, long_name);
@@ -349,7 +370,7 @@ next_match(long_regs *f, search &s, const char *dos_pattern, bool first)
     } else {
         strcpy(record.name, s.dta.name);
     }
-    far_put(f->es, f->di, &record, offsetof(dos_find_data, search));
+    far_put(f->es, f->di, &record, sizeof record);
     return 0;
 }
 
