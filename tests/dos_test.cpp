@@ -419,7 +419,8 @@ TEST_F(Dos, SameFile)
 // also tried with .com, .exe, .bat and .btm added, unless its last part
 // has a dot: these volumes keep 8.3 names only, so tool.sh is tried as it
 // stands and nothing else (which only the names asked show:
-// ExecutableLookupTriesInTurn).
+// ExecutableLookupTriesInTurn). On A: as a long-name volume it is tried
+// with them as well, and A:\ has no tool.sh.bat (LongNames has one).
 TEST_F(Dos, ExecutableLookup)
 {
     check_in("A:\\", {
