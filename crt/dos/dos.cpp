@@ -246,29 +246,26 @@ dos_find_first(const char *pattern, unsigned attributes,
         return from_entry(r, data);
     if (r < 0)
         return r;
-    data->search = r;
+    data->search = (int16_t)r;
     return 0;
 }
 
 int
 dos_find_next(dos_find_data *data)
 {
-    if (data->search >= 0) {
-        uint16_t bx = (uint16_t)data->search, cx = 0;
-        int r = long_call(0x714f, bx, cx, 0, 1, (uintptr_t)data);
-        if (r >= 0)
-            return 0;
+    bool is_long = data->search >= 0;
+    if (!is_long)
+        use_dta(&data->entry);
+    uint16_t bx = (uint16_t)data->search, cx = 0;
+    int r = long_call(is_long ? 0x714f : 0x4f00, bx, cx, 0, 1,
+                      (uintptr_t)data);
+    if (r >= 0)
+        r = 0;
+    if (!is_long)
+        return from_entry(r, data);
+    if (r < 0)
         dos_find_end(data);
-        return r;
-    }
-    use_dta(&data->entry);
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x4f00)
-                 : "memory");
-    return from_entry(outcome(failed, ax), data);
+    return r;
 }
 
 // Every long-name search that found an entry holds a handle of the

@@ -82,7 +82,7 @@ struct [[gnu::packed]] dos_find_data {
     char reserved[8];
     char name[260];  // the long name, or the only one
     char short_name[14];
-    int32_t search;  // the open long-name search's handle, or -1
+    int16_t search;  // the open long-name search's handle, or -1
     dos_dta entry;   // the short search's own
 };
 static_assert(__builtin_offsetof(dos_find_data, name) == 0x2c
