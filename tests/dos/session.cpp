@@ -30,17 +30,17 @@ namespace {
 //
 // A case: u16 size of the head, u16 size of the environment block, then
 // the head: the three stream modes (stdin, stdout, stderr), flags (bit 0:
-// close the marker file afterwards; bit 1: trace the DOS calls; bit 3: A: a
-// long-name volume), u16 runs
-// in a row, the tail's length byte, the size of its text and the text,
-// then the program, the working directory and the stdout file, each ended
-// by NUL; then the environment block, ended by an empty string. Numbers
-// are little-endian. A result: u16 EXEC's DOS error (0: started), u16 the
-// exit code word of AH=4Dh, u32 the ends of the capture files of stdout
-// and stderr after the case, u16 the size of its trace in TRACE.BIN
-// (after those of the cases before it), u16 flags (bit 0: the trace was
-// cut short; bit 1: long-name searches were left open). A trace holds, for each call, u16 AX, then 0, or 1 and the
-// name the call was given, ended by NUL.
+// close the marker file afterwards; bit 1: trace the DOS calls; bit 3: A:
+// a long-name volume), u16 runs in a row, the tail's length byte, the size
+// of its text and the text, then the program, the working directory and
+// the stdout file, each ended by NUL; then the environment block, ended by
+// an empty string. Numbers are little-endian. A result: u16 EXEC's DOS
+// error (0: started), u16 the exit code word of AH=4Dh, u32 the ends of
+// the capture files of stdout and stderr after the case, u16 the size of
+// its trace in TRACE.BIN (after those of the cases before it), u16 flags
+// (bit 0: the trace was cut short; bit 1: long-name searches were left
+// open). A trace holds, for each call, u16 AX, then 0, or 1 and the name
+// the call was given, ended by NUL.
 
 constexpr size_t result_size = 16;
 constexpr unsigned case_marker = 1, case_traced = 2, case_long_names = 8;
