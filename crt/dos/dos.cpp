@@ -218,6 +218,9 @@ use_dta(dos_dta *dta)
     current_dta = dta;
 }
 
+// Written by each search before it is read.
+[[gnu::section(".noinit.search")]] dos_find_data dos_search;
+
 // A short search's entry, where a long one leaves it.
 [[gnu::noinline]] static int
 from_entry(int r, dos_find_data *data)

@@ -88,6 +88,10 @@ struct [[gnu::packed]] dos_find_data {
 static_assert(__builtin_offsetof(dos_find_data, name) == 0x2c
                   && __builtin_offsetof(dos_find_data, search) == 0x13e,
               "the long-name search's record");
+/// The record the searches use, one for the data segment's sake: the
+/// start-up's searches for wildcards and the program's for its names never
+/// overlap.
+extern dos_find_data dos_search;
 /// 714Eh, or 1Ah and 4Eh: the first entry matching PATTERN with no
 /// attributes beyond ATTRIBUTES (hidden, system, directory), into DATA.
 /// A long-name search stays open for find-next until it ends or

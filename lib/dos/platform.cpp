@@ -32,10 +32,6 @@ entry_seconds(uint16_t date, uint16_t time)
     return days * 86400 + seconds;
 }
 
-// Where the searches leave the entries they find; DOS writes it before it
-// is read.
-[[gnu::section(".noinit.entry")]] static dos_find_data entry;
-
 // A name with a wildcard would match other files, and names none itself.
 static int
 has_wildcard(const char *name)
@@ -75,8 +71,8 @@ is_directory_by_search(const char *name)
     memcpy(pattern + n, "*.*", 4);
     int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
                                         | dos_attr_directory,
-                           &entry);
-    dos_find_end(&entry);
+                           &dos_search);
+    dos_find_end(&dos_search);
     return r == 0 || r == -dos_no_more_files;
 }
 
@@ -91,14 +87,14 @@ status_of(const char *name, file_status *st)
         return -1;
     int found = dos_find_first(name, dos_attr_hidden | dos_attr_system
                                          | dos_attr_directory,
-                               &entry);
-    dos_find_end(&entry);
-    if (found == 0 && !(entry.attributes & dos_attr_device)) {
-        st->kind = (entry.attributes & dos_attr_directory)
+                               &dos_search);
+    dos_find_end(&dos_search);
+    if (found == 0 && !(dos_search.attributes & dos_attr_device)) {
+        st->kind = (dos_search.attributes & dos_attr_directory)
                        ? file_kind::directory
                        : file_kind::regular;
-        st->size = entry.size;
-        st->mod_time = entry_seconds(entry.date, entry.time);
+        st->size = dos_search.size;
+        st->mod_time = entry_seconds(dos_search.date, dos_search.time);
         return 0;
     }
     if (is_device(name)) {
