@@ -1,8 +1,8 @@
 # The DOS build (the toolchain file cmake/toolchains/dos.cmake): verit.exe,
 # a small-model MZ program for a 386 or later on the runtime in crt/dos/, and
 # verit-2.0.11-DOS.zip with it, the manual as text, the README and the
-# LICENSE. verit_dos_executable builds the other DOS programs (the tests'
-# launcher) the same way.
+# LICENSE, and the FreeDOS package (cmake/freedos.cmake). verit_dos_executable
+# builds the other DOS programs (the tests' launcher) the same way.
 # SPDX-License-Identifier: ISC
 enable_language(ASM)
 
@@ -106,7 +106,8 @@ add_custom_target(verit_dos_texts ALL DEPENDS ${verit_dos_package_texts})
 install(PROGRAMS "$<TARGET_FILE:verit>" DESTINATION . RENAME VERIT.EXE)
 install(FILES ${verit_dos_package_texts} DESTINATION .)
 
-# ---- The package: a .zip of the installed folder ----
+# ---- The packages: a .zip of the installed folder, and FreeDOS's ----
+include(cmake/freedos.cmake)
 include(packaging/CPack.cmake)
 
 # ---- Tests, under DOSBox ----

@@ -5,8 +5,9 @@
 // names the -x lookup asks DOS about (from a trace of the run's DOS
 // calls), times in two-second steps and file identity by full names on a
 // FAT image, text-mode output, a full disk, a batch file reading the
-// answers, a run that never ends, and the .zip. A: is the fixture image
-// (tests/dos/fixture.h), B: a full disk, C: the session's own folder.
+// answers, critical errors, a DOS too old, a run that never ends, and the
+// two packages. A: is the fixture image (tests/dos/fixture.h), B: a full
+// disk, C: the session's own folder.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
@@ -266,6 +267,11 @@ TEST_F(Dos, Devices)
         {{"-c", "missing"}, 1, ""},
         {{"-c", ""}, 1, ""},
     });
+    // Each look at a device gives back its handle: a run has 20.
+    std::vector<std::string> twenty = {"-c", "NUL"};
+    for (int i = 1; i < 20; ++i)
+        twenty.insert(twenty.end(), {"-a", "-c", "NUL"});
+    check_in("A:\\", {{twenty, 0, ""}});
 }
 
 // Only the console is a terminal: NUL is a character device, not one.
@@ -293,6 +299,8 @@ TEST_F(Dos, TerminalIsTheConsole)
     run_options console_in;
     console_in.dos.stdin_console = true;
     check("verit", {{"-t", "0"}, 0, ""}, console_in, "-t 0 < CON");
+    // A DOS handle is 16 bits: 65536 is no other name for handle 0.
+    check("verit", {{"-t", "65536"}, 1, ""}, console_in, "-t 65536 < CON");
 }
 
 // -r: it exists; -w: it exists and is not read-only, or is a folder.
@@ -303,6 +311,7 @@ TEST_F(Dos, AccessByDosRules)
         {{"-w", "ro.txt"}, 1, ""},
         {{"-r", "RO.TXT"}, 0, ""},
         {{"-w", "X.TXT"}, 0, ""},
+        {{"-w", "PLAIN.TXT"}, 0, ""},
         {{"-w", "HIDDEN.TXT"}, 0, ""},
         {{"-w", "SUB"}, 0, ""},
         {{"-w", "RODIR"}, 0, ""},
@@ -394,6 +403,47 @@ TEST_F(Dos, Times)
     });
 }
 
+// Every part of an entry's date and time counts, in its own weight: the
+// later file of each pair is newer, though it may trail the earlier one in
+// the smaller parts.
+TEST_F(Dos, TimesByEveryPart)
+{
+    struct pair_case {
+        const char *later, *earlier, *what;
+    };
+    const pair_case cases[] = {
+        {"MORNING", "EVENING", "the next day at an earlier hour"},
+        {"JUN16", "JUN15", "the next day"},
+        {"JUN10", "MAY20", "a later month on an earlier day"},
+        {"F2303", "L2302", "the end of February, 2023"},
+        {"F2401", "L2312", "the end of 2023"},
+        {"F2402", "L2401", "the end of January, 2024"},
+        {"F2403", "L2402", "the end of the leap February, 2024"},
+        {"F2404", "L2403", "the end of March"},
+        {"F2405", "L2404", "the end of April"},
+        {"F2406", "L2405", "the end of May"},
+        {"F2407", "L2406", "the end of June"},
+        {"F2408", "L2407", "the end of July"},
+        {"F2409", "L2408", "the end of August"},
+        {"F2410", "L2409", "the end of September"},
+        {"F2411", "L2410", "the end of October"},
+        {"F2412", "L2411", "the end of November"},
+        {"F2501", "L2412", "the end of the leap year 2024"},
+        {"SEC2B", "SEC2A", "2 s, 12:00:30 to 12:00:32"},
+        {"SEC10B", "SEC10A", "10 s, 12:00:58 to 12:01:08"},
+        {"MIN10B", "MIN10A", "10 min, 12:25 to 12:35"},
+        {"HOUR1B", "HOUR1A", "an hour, 12:00 to 13:00"},
+    };
+    for (const pair_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        check_in("A:\\", {
+            {{c.later, "-nt", c.earlier}, 0, ""},
+            {{c.earlier, "-nt", c.later}, 1, ""},
+            {{c.earlier, "-ot", c.later}, 0, ""},
+        });
+    }
+}
+
 // The same file: both exist and their full names (truenames) are one.
 TEST_F(Dos, SameFile)
 {
@@ -427,6 +477,8 @@ TEST_F(Dos, ExecutableLookup)
         {{"-x", "tool"}, 0, ""},
         {{"-x", "TOOL"}, 0, ""},
         {{"-x", "tool.bat"}, 0, ""},
+        {{"-x", "TOOL.BAT"}, 0, ""},
+        {{"-x", "TOOLBAT"}, 1, ""},
         {{"-x", "tool.sh"}, 1, ""},
         {{"-x", "prog"}, 0, ""},
         {{"-x", "PROG.EXE"}, 0, ""},
@@ -445,6 +497,10 @@ TEST_F(Dos, ExecutableLookup)
         {{"-x", "verit"}, 0, ""},
         {{"-x", "VERIT.EXE"}, 0, ""},
         {{"-x", "verit.com"}, 1, ""},
+    });
+    check_in("A:\\PROGS", {
+        {{"-x", "PROG.COM"}, 0, ""},
+        {{"-x", "prog"}, 0, ""},
     });
 }
 
@@ -526,8 +582,11 @@ TEST_F(Dos, ExecutableLookupTriesInTurn)
         {"TOOL.SH", 1, {"tool.sh"}},
         {"notes.txt", 1, {"notes.txt"}},
         {"tool.bat", 0, {"tool.bat"}},
+        {"toolbat", 1, {"toolbat", "toolbat.com", "toolbat.exe",
+                        "toolbat.bat", "toolbat.btm", "toolbat"}},
         {"prog", 0, {"prog", "prog.com", "prog.exe"}},
         {"sub\\prog", 0, {"sub\\prog", "sub\\prog.com", "sub\\prog.exe"}},
+        {"progs\\prog", 0, {"progs\\prog", "progs\\prog.com"}},
         // DCOM.COM is a folder, which is no candidate.
         {"dcom", 0, {"dcom", "dcom.com", "dcom.exe"}},
         {"missing", 1, {"missing", "missing.com", "missing.exe",
@@ -766,6 +825,18 @@ TEST_F(Dos, FullDisk)
     close(full.stdout_fd);
 }
 
+// Standard output on a handle opened for reading: DOS denies the write.
+TEST_F(Dos, WriteToAReadOnlyHandle)
+{
+    run_options read_only;
+    read_only.stdout_fd = open(verit_path(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(read_only.stdout_fd, 0);
+    check("verit", {{"--help"}, 1, "write error: Permission denied\n"},
+          read_only, "--help > a read-only handle");
+    check("verit", {{"x"}, 0, ""}, read_only, "x > a read-only handle");
+    close(read_only.stdout_fd);
+}
+
 // A batch file run by COMMAND.COM, finding verit on PATH and reading its
 // answers with "if errorlevel".
 TEST_F(Dos, BatchFile)
@@ -800,55 +871,175 @@ TEST_F(Dos, HungRunIsNamed)
     check("verit", {{"after", "=", "after"}, 0, ""});
 }
 
-// The newest verit-VERSION-DOS.zip beside verit.exe, or "".
-std::string
-find_zip(const std::string &dir)
+// A drive that is not ready (the launcher raises INT 24h for the name as
+// DOS does): verit.exe's own handler answers Fail, so the call fails and
+// the answer follows, where DOS's handler would stop a batch file at
+// "Abort, Retry, Fail?". The handler it was started with (the launcher's)
+// is never asked, and DOS puts it back at exit.
+TEST_F(Dos, CriticalErrorsFail)
 {
-    const std::string name = std::string("verit-") + VERIT_PACKAGE_VERSION
-                             + "-DOS.zip";
-    struct stat st;
-    return stat((dir + "/" + name).c_str(), &st) == 0 ? name : "";
+    struct critical_case {
+        std::string name;  // the file on the drive that is not ready
+        std::string tail;
+        std::string stdout_file;
+        int status;
+        std::string err;  // without the "NAME: " prefix
+    };
+    const critical_case cases[] = {
+        {"A:\\X.TXT", " -f A:\\X.TXT", "", 1, ""},
+        {"A:\\X.TXT", " ! -e A:\\X.TXT", "", 0, ""},
+        {"A:\\RO.TXT", " -w A:\\RO.TXT -o -r A:\\RO.TXT", "", 1, ""},
+        // A response file or a wildcard that cannot be read stays as typed.
+        {"A:\\ARGS.RSP", " @A:\\ARGS.RSP = @A:\\ARGS.RSP", "", 0, ""},
+        {"A:\\WILD\\B*.TXT", " x A:\\WILD\\B*.TXT z", "", 1,
+         "A:\\WILD\\B*.TXT: binary operator expected\n"},
+        {"C:\\CRIT.TXT", " --version", "C:\\CRIT.TXT", 1,
+         "write error: Input/output error\n"},
+    };
+    for (const critical_case &c : cases) {
+        SCOPED_TRACE("the tail " + show_args({c.tail}) + ", " + c.name
+                     + " not ready");
+        run_options o;
+        o.dos.tail = c.tail;
+        o.dos.critical = c.name;
+        o.dos.stdout_file = c.stdout_file;
+        run_result r = run({}, o);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : program_name + ": " + c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_GE(r.critical_errors, 1) << "no critical error was raised";
+        EXPECT_EQ(r.critical_answer, 3) << "not answered Fail";
+        EXPECT_FALSE(r.critical_reached_parent)
+            << "the handler verit.exe was started with was asked";
+        EXPECT_TRUE(r.critical_handler_back)
+            << "the parent's handler was not in place after the run";
+    }
+}
+
+// Before DOS 3.0 there is no program path in the environment block and no
+// full-name call: one line, status 1. DOS 1 has no standard error and no
+// exit status, so the line goes to the screen (stdout here).
+TEST_F(Dos, OldDosRefused)
+{
+    struct version_case {
+        std::string version;  // as VER SET takes it
+        int status;
+        std::string out, err;
+    };
+    const std::string refusal = "verit: DOS 3.0 or later is needed\n";
+    const version_case cases[] = {
+        {"2 11", 1, "", refusal},
+        {"1 0", 0, refusal, ""},
+        {"3 0", 0, "", ""},
+    };
+    for (const version_case &c : cases) {
+        SCOPED_TRACE("DOS " + c.version + ", 3 -lt 5");
+        run_options o;
+        o.dos.tail = " 3 -lt 5";
+        o.dos.dos_version = c.version;
+        run_result r = run({}, o);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// On an 8086, 8088 or 286, verit.exe writes "verit: a 386 or later is
+// needed" and exits with status 1, before its first 386 instruction (the
+// assembler holds the check to the 8086's instructions).
+TEST_F(Dos, OldCpuRefused)
+{
+    GTEST_SKIP() << "DOSBox emulates a 386 or later (no cputype gives an "
+                    "8086 or a 286), so the CPU check cannot fail here";
+}
+
+// Why the package NAME beside verit.exe cannot be tested (not packed, or
+// packed before verit.exe was built), or "".
+std::string
+package_missing(const std::string &build, const std::string &name)
+{
+    struct stat zip_st, bin_st;
+    if (stat((build + "/" + name).c_str(), &zip_st) != 0)
+        return "no " + name + " in " + build
+               + "; pack it with: cmake --build BUILD --target package";
+    if (stat(verit_path(), &bin_st) == 0
+        && zip_st.st_mtime < bin_st.st_mtime)
+        return name + " is older than " + verit_path() + "; pack it again";
+    return "";
+}
+
+// The package NAME beside verit.exe, unpacked into a new folder: its path.
+std::string
+unpacked(const std::string &build, const std::string &name)
+{
+    const std::string root = pred_fixture::make_temp_dir("dos-zip");
+    EXPECT_FALSE(root.empty()) << strerror(errno);
+    std::string command = "cd '" + root + "' && cmake -E tar xf '" + build
+                          + "/" + name + "'";
+    EXPECT_EQ(system(command.c_str()), 0) << command;
+    return root;
+}
+
+// Skips the test when the package NAME is not there to test, or fails it
+// where CI asks for the packages.
+void
+require_package(const std::string &build, const std::string &name)
+{
+    const std::string why = package_missing(build, name);
+    if (why.empty())
+        return;
+    if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
+        FAIL() << why;
+    GTEST_SKIP() << why;
+}
+
+// The files below ROOT, as paths with "/", sorted.
+std::vector<std::string>
+files_below(const std::string &root, const std::string &prefix = "")
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir((root + "/" + prefix).c_str())) {
+        while (dirent *e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::string name = prefix + e->d_name;
+            struct stat st;
+            if (stat((root + "/" + name).c_str(), &st) == 0
+                && S_ISDIR(st.st_mode)) {
+                for (const std::string &n : files_below(root, name + "/"))
+                    names.push_back(n);
+            } else {
+                names.push_back(name);
+            }
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string
+build_folder()
+{
+    const std::string bin = verit_path();
+    return bin.substr(0, bin.rfind('/'));
 }
 
 // The .zip as users get it, once the build has packed it: VERIT.EXE, the
 // manual, the README and the LICENSE as DOS text, and VERIT.EXE answering.
 TEST_F(Dos, Package)
 {
-    const std::string bin = verit_path();
-    const std::string build = bin.substr(0, bin.rfind('/'));
-    const std::string zip = find_zip(build);
-    struct stat zip_st, bin_st;
-    std::string why;
-    if (zip.empty())
-        why = "no verit-" VERIT_PACKAGE_VERSION "-DOS.zip in " + build
-              + "; pack it with: cmake --build BUILD --target package";
-    else if (stat((build + "/" + zip).c_str(), &zip_st) == 0
-             && stat(bin.c_str(), &bin_st) == 0
-             && zip_st.st_mtime < bin_st.st_mtime)
-        why = zip + " is older than " + bin + "; pack it again";
-    if (!why.empty()) {
-        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
-            FAIL() << why;
-        GTEST_SKIP() << why;
-    }
-
-    const std::string root = pred_fixture::make_temp_dir("dos-zip");
-    ASSERT_FALSE(root.empty()) << strerror(errno);
-    std::string command = "cd '" + root + "' && cmake -E tar xf '" + build
-                          + "/" + zip + "'";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
-    std::vector<std::string> names;
-    if (DIR *d = opendir(root.c_str())) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"LICENSE.TXT", "README.TXT",
-                                               "VERIT.EXE", "VERIT.TXT"}));
+    const std::string build = build_folder();
+    const std::string zip = "verit-" VERIT_PACKAGE_VERSION "-DOS.zip";
+    require_package(build, zip);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::string root = unpacked(build, zip);
+    EXPECT_EQ(files_below(root),
+              (std::vector<std::string>{"LICENSE.TXT", "README.TXT",
+                                        "VERIT.EXE", "VERIT.TXT"}));
     const std::string exe = read_file(root + "/VERIT.EXE");
-    EXPECT_EQ(exe, read_file(bin));
+    EXPECT_EQ(exe, read_file(verit_path()));
     for (const char *text : {"README.TXT", "LICENSE.TXT", "VERIT.TXT"}) {
         SCOPED_TRACE(text);
         std::string t = read_file(root + "/" + text);
@@ -868,6 +1059,156 @@ TEST_F(Dos, Package)
     check("verit", {{"3", "-lt", "5"}, 0, ""}, o);
     check("[", {{"3", "-lt", "5"}, 1, "missing `]'\n"}, o);
     remove_tree(root);
+}
+
+// The lines of an LSM record, which end in CR LF; a line ending in LF
+// alone, or a last line without its end, fails the test.
+std::vector<std::string>
+record_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t lf; (lf = text.find('\n', at)) != std::string::npos;
+         at = lf + 1) {
+        EXPECT_TRUE(lf > at && text[lf - 1] == '\r')
+            << "line " << lines.size() + 1 << " ends in LF alone";
+        lines.push_back(text.substr(at, lf - at - (lf > at ? 1 : 0)));
+    }
+    EXPECT_EQ(at, text.size()) << "the last line has no CR LF";
+    return lines;
+}
+
+// Whether TEXT is a date as YYYY-MM-DD.
+bool
+is_iso_date(const std::string &text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// verit.zip, the layout FreeDOS's package tools install: the record of
+// APPINFO\VERIT.LSM with this version, BIN\VERIT.EXE, and the texts in
+// DOC\VERIT.
+TEST_F(Dos, FreeDosPackage)
+{
+    const std::string build = build_folder();
+    require_package(build, "verit.zip");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::string root = unpacked(build, "verit.zip");
+    EXPECT_EQ(files_below(root), (std::vector<std::string>{
+                                     "APPINFO/VERIT.LSM",
+                                     "BIN/VERIT.EXE",
+                                     "DOC/VERIT/LICENSE.TXT",
+                                     "DOC/VERIT/README.TXT",
+                                     "DOC/VERIT/VERIT.TXT",
+                                 }));
+    EXPECT_EQ(read_file(root + "/BIN/VERIT.EXE"), read_file(verit_path()));
+    for (const char *text : {"LICENSE.TXT", "README.TXT", "VERIT.TXT"})
+        EXPECT_EQ(read_file(root + "/DOC/VERIT/" + text),
+                  read_file(build + "/dos-package/" + text))
+            << text;
+
+    std::vector<std::string> lines =
+        record_lines(read_file(root + "/APPINFO/VERIT.LSM"));
+    const char *const fields[] = {
+        "Title", "Version", "Entered-date", "Description", "Keywords",
+        "Author", "Maintained-by", "Primary-site", "Platforms",
+        "Copying-policy",
+    };
+    const size_t count = sizeof fields / sizeof fields[0];
+    ASSERT_EQ(lines.size(), count + 2);
+    EXPECT_EQ(lines.front(), "Begin3");
+    EXPECT_EQ(lines.back(), "End");
+    std::vector<std::string> values;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string &line = lines[i + 1];
+        const std::string name = std::string(fields[i]) + ":";
+        EXPECT_EQ(line.substr(0, name.size()), name) << line;
+        size_t value = line.find_first_not_of(' ', name.size());
+        EXPECT_TRUE(value != std::string::npos && value > name.size())
+            << "no value after a blank: " << line;
+        values.push_back(value == std::string::npos ? ""
+                                                    : line.substr(value));
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_EQ(values[0], "verit");
+    EXPECT_EQ(values[1], VERIT_PACKAGE_VERSION);
+    EXPECT_TRUE(is_iso_date(values[2])) << values[2];
+    EXPECT_NE(values[6].find("<" VERIT_BUG_REPORT_ADDRESS ">"),
+              std::string::npos) << values[6];
+    EXPECT_EQ(values[8], "DOS");
+    EXPECT_EQ(values[9], "ISC");
+
+    run_options o;
+    o.bin = root + "/BIN/VERIT.EXE";
+    check("verit", {{"3", "-lt", "5"}, 0, ""}, o);
+    remove_tree(root);
+}
+
+// The record written in SOURCE_DIR, with SETTING ("SOURCE_DATE_EPOCH=N",
+// or "-u SOURCE_DATE_EPOCH") given to env: its Entered-date line.
+std::string
+entered_date(const std::string &source_dir, const std::string &setting,
+             const std::string &dir)
+{
+    int status;
+    std::string said = command_output(
+        "env " + setting + " '" VERIT_CMAKE "' -DOUT='" + dir
+            + "/VERIT.LSM' -DVERSION=1.2.3 -DSOURCE_DIR='" + source_dir
+            + "' -DADDRESS=a@example.org -DSITE=https://example.org/ -P '"
+            VERIT_FREEDOS_LSM "' 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << said;
+    std::vector<std::string> lines =
+        record_lines(read_file(dir + "/VERIT.LSM"));
+    return lines.size() > 3 ? lines[3] : "";
+}
+
+// The record's date is that of the sources, whatever the day of the build,
+// so that the same sources give the same package: SOURCE_DATE_EPOCH's when
+// it is set, else the last commit's, else the NEWS file's.
+TEST_F(Dos, FreeDosRecordDateFollowsTheSources)
+{
+    const std::string dir = pred_fixture::make_temp_dir("dos-lsm");
+    ASSERT_FALSE(dir.empty()) << strerror(errno);
+    std::string source = VERIT_FREEDOS_LSM;
+    source.erase(source.rfind("/cmake/"));
+    const struct {
+        const char *epoch, *date;
+    } cases[] = {
+        {"0", "1970-01-01"},
+        {"1709251199", "2024-02-29"},  // its last second, in UTC
+        {"1735689600", "2025-01-01"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(entered_date(source, std::string("SOURCE_DATE_EPOCH=")
+                                           + c.epoch, dir),
+                  std::string("Entered-date:   ") + c.date)
+            << "SOURCE_DATE_EPOCH=" << c.epoch;
+
+    int status;
+    std::string commit = command_output(
+        "TZ=UTC git -C '" + source + "' log -1 --format=%cd"
+        " --date=format-local:%Y-%m-%d 2>/dev/null", status);
+    if (status == 0 && commit.size() == 11) {
+        EXPECT_EQ(entered_date(source, "-u SOURCE_DATE_EPOCH", dir),
+                  "Entered-date:   " + commit.substr(0, 10))
+            << "the last commit's date";
+    }
+
+    // Out of a checkout: the date of NEWS, as the unpacked sources keep it.
+    const std::string bare = dir + "/sources";
+    make_folder(bare);
+    write_file(bare + "/NEWS", "x\n");
+    pred_fixture::set_times(bare + "/NEWS", 1000000000, 0);
+    EXPECT_EQ(entered_date(bare, "-u SOURCE_DATE_EPOCH", dir),
+              "Entered-date:   2001-09-09");
+    remove_tree(dir);
 }
 
 } // namespace

@@ -24,6 +24,10 @@ struct dos_options {
     bool trace = false;  // record the DOS calls of the run (run_result)
     // A: a volume that keeps long names, as the launcher simulates it.
     bool long_names = false;
+    // A name whose DOS calls meet a drive that is not ready, as does each
+    // write to stdout_file when it is that name (run_result says more).
+    std::string critical;
+    std::string dos_version;  // "MAJOR MINOR" for DOS to report (VER SET)
 };
 
 struct run_options {
@@ -66,6 +70,14 @@ struct run_result {
     bool dos_calls_cut = false;
     // Under DOS with dos.long_names: long-name searches it never ended.
     bool dos_searches_left_open = false;
+    // Under DOS, with dos.critical: the critical errors the run met (up to
+    // 15), the answer to the last (3: Fail, -1: none met), whether they
+    // reached the handler the run was started with, and whether that
+    // handler was in place again after it.
+    int critical_errors = 0;
+    int critical_answer = -1;
+    bool critical_reached_parent = false;
+    bool critical_handler_back = false;
 };
 
 /// Path of the binary under test.

@@ -79,6 +79,7 @@ class Windows : public testing::Test {
         make_file(at("UP.EXE"), "x", 0644);
         make_file(at("tool.com"), "x", 0644);
         make_file(at("batch.bat"), "x", 0644);
+        make_file(at("batchbat"), "x", 0644);  // no dot: no batch file
         make_file(at("script.btm"), "x", 0644);
         make_file(at("cmd.cmd"), "x", 0755);
         make_file(at("notes.txt"), "x", 0755);
@@ -268,7 +269,10 @@ TEST_F(Windows, AccessByDosRules)
         {{"-x", "prog.exe"}, 0, ""},
         {{"-x", "UP.EXE"}, 0, ""},
         {{"-x", "tool.com"}, 0, ""},
+        {{"-x", "TOOL.COM"}, 0, ""},
         {{"-x", "batch.bat"}, 0, ""},
+        {{"-x", "BATCH.BAT"}, 0, ""},
+        {{"-x", "batchbat"}, 1, ""},
         {{"-x", "script.btm"}, 0, ""},
         {{"-x", "cmd.cmd"}, 1, ""},
         {{"-x", "notes.txt"}, 1, ""},

@@ -9,6 +9,39 @@
 
 uint16_t dos_psp;
 
+// A drive not ready, a write-protected disk or a printer out of paper
+// makes DOS ask its critical-error handler, whose own asks "Abort, Retry,
+// Fail?" and stops a batch file there. This one answers Fail: the call
+// fails, and the program gives its answer. DOS puts the parent's handler
+// back when the program ends.
+[[gnu::naked]] static void
+fail_critical_error()
+{
+    asm("movb $3, %al\n\t"
+        "iretw");
+}
+
+// Puts that handler in place before the first call that may meet a disk
+// or a device, so that a run that makes none pays nothing for it. A close,
+// a read or a search's next entry comes after one of those.
+static void
+answer_critical_errors()
+{
+    static bool installed;
+    if (installed)
+        return;
+    installed = true;
+    asm volatile("pushw %%ds\n\t"
+                 "pushw %%cs\n\t"
+                 "popw %%ds\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds"
+                 :
+                 : "a"((uint16_t)0x2524),
+                   "d"((uint16_t)(uintptr_t)&fail_critical_error)
+                 : "memory");
+}
+
 // A call's answer in AX, or its error code negated.
 static int
 result(bool failed, uint16_t ax)
@@ -28,6 +61,7 @@ outcome(bool failed, uint16_t ax)
 static int
 name_call(uint16_t ax, uint16_t cx, const char *name)
 {
+    answer_critical_errors();
     bool failed;
     asm volatile("int $0x21"
                  : "+a"(ax), "=@ccc"(failed)
@@ -139,6 +173,7 @@ dos_close(int handle)
 static int
 transfer(uint16_t ax, int handle, const void *buf, unsigned size)
 {
+    answer_critical_errors();
     bool failed;
     asm volatile("int $0x21"
                  : "+a"(ax), "=@ccc"(failed)
@@ -311,6 +346,7 @@ static char current_drive_letter;
 int
 dos_long_names(const char *name)
 {
+    answer_critical_errors();
     char letter;
     if (name[0] != '\0' && name[1] == ':') {
         letter = (char)(name[0] | 0x20);

@@ -47,6 +47,8 @@ constexpr entry fixture_image[] = {
     {"X.TXT", "some bytes\r\n"},
     {"EMPTY.TXT", ""},
     {"RO.TXT", "x", "+r"},
+    // Every attribute cleared: mtools sets the archive bit on the others.
+    {"PLAIN.TXT", "x", "-a"},
     {"HIDDEN.TXT", "x", "+h"},
     {"SYSTEM.TXT", "x", "+s"},
     {"SUB", nullptr},
@@ -54,10 +56,15 @@ constexpr entry fixture_image[] = {
     {"RODIR", nullptr, "+r"},
     {"PROG.EXE", "x"},
     {"TOOL.BAT", "@echo off\r\n"},
+    // Named like a batch file, but without the dot.
+    {"TOOLBAT", "x"},
     {"TOOL.SH", "x"},
     {"NOTES.TXT", "x"},
     {"DCOM.COM", nullptr},
     {"DCOM.EXE", "x"},
+    // A .COM program, one that only returns.
+    {"PROGS", nullptr},
+    {"PROGS\\PROG.COM", "\xc3"},
     {"OLD.TXT", "x", "", "2000-01-01 12:00:00"},
     {"NEW.TXT", "x", "", "2020-01-01 12:00:00"},
     // One second apart: the same two-second step of a FAT time.
@@ -72,6 +79,56 @@ constexpr entry fixture_image[] = {
     {"WILD\\A2.TXT", "x"},
     {"WILD\\B1.TXT", "x"},
     {"T.BAT", batch_file},
+    // Pairs whose later file leads in one part of the date or the time and
+    // may trail in the smaller ones: month ends as the last two seconds of
+    // a month (Lyymm) and the first of the next (Fyymm), in a common year,
+    // the leap year 2024 and across both years' ends. In the root folder:
+    // in a folder of three clusters, DOSBox's searches after some of the
+    // session's runs missed the entries past its first cluster.
+    {"L2302", "x", "", "2023-02-28 23:59:58"},
+    {"F2303", "x", "", "2023-03-01 00:00:00"},
+    {"L2312", "x", "", "2023-12-31 23:59:58"},
+    {"F2401", "x", "", "2024-01-01 00:00:00"},
+    {"L2401", "x", "", "2024-01-31 23:59:58"},
+    {"F2402", "x", "", "2024-02-01 00:00:00"},
+    {"L2402", "x", "", "2024-02-29 23:59:58"},
+    {"F2403", "x", "", "2024-03-01 00:00:00"},
+    {"L2403", "x", "", "2024-03-31 23:59:58"},
+    {"F2404", "x", "", "2024-04-01 00:00:00"},
+    {"L2404", "x", "", "2024-04-30 23:59:58"},
+    {"F2405", "x", "", "2024-05-01 00:00:00"},
+    {"L2405", "x", "", "2024-05-31 23:59:58"},
+    {"F2406", "x", "", "2024-06-01 00:00:00"},
+    {"L2406", "x", "", "2024-06-30 23:59:58"},
+    {"F2407", "x", "", "2024-07-01 00:00:00"},
+    {"L2407", "x", "", "2024-07-31 23:59:58"},
+    {"F2408", "x", "", "2024-08-01 00:00:00"},
+    {"L2408", "x", "", "2024-08-31 23:59:58"},
+    {"F2409", "x", "", "2024-09-01 00:00:00"},
+    {"L2409", "x", "", "2024-09-30 23:59:58"},
+    {"F2410", "x", "", "2024-10-01 00:00:00"},
+    {"L2410", "x", "", "2024-10-31 23:59:58"},
+    {"F2411", "x", "", "2024-11-01 00:00:00"},
+    {"L2411", "x", "", "2024-11-30 23:59:58"},
+    {"F2412", "x", "", "2024-12-01 00:00:00"},
+    {"L2412", "x", "", "2024-12-31 23:59:58"},
+    {"F2501", "x", "", "2025-01-01 00:00:00"},
+    // A later day at an earlier hour, the next day, a later month on an
+    // earlier day; steps of 2 s, 10 s, 10 min and an hour within a day.
+    {"EVENING", "x", "", "2024-06-01 20:00:00"},
+    {"MORNING", "x", "", "2024-06-02 08:00:00"},
+    {"JUN15", "x", "", "2024-06-15 12:00:00"},
+    {"JUN16", "x", "", "2024-06-16 12:00:00"},
+    {"MAY20", "x", "", "2024-05-20 12:00:00"},
+    {"JUN10", "x", "", "2024-06-10 12:00:00"},
+    {"SEC2A", "x", "", "2024-06-01 12:00:30"},
+    {"SEC2B", "x", "", "2024-06-01 12:00:32"},
+    {"SEC10A", "x", "", "2024-06-01 12:00:58"},
+    {"SEC10B", "x", "", "2024-06-01 12:01:08"},
+    {"MIN10A", "x", "", "2024-06-01 12:25:00"},
+    {"MIN10B", "x", "", "2024-06-01 12:35:00"},
+    {"HOUR1A", "x", "", "2024-06-01 12:00:00"},
+    {"HOUR1B", "x", "", "2024-06-01 13:00:00"},
     // The folder whose files have long names on the simulated long-name
     // volume (long_names below); on DOS alone, their 8.3 names.
     {"LONG", nullptr},

@@ -3,11 +3,13 @@
 // writes its exit code and where its output ended to C:\RESULTS.BIN.
 // Output of captured streams goes to C:\OUT.BIN and C:\ERR.BIN, one run
 // after another; the host cuts it apart at the recorded ends. The DOS
-// calls of a case that asks for them go to C:\TRACE.BIN; a case may ask
-// for A: to be a long-name volume (long_names.cpp). The record
+// calls of a case that asks for them go to C:\TRACE.BIN. A case may have
+// DOS report another version while it runs, a name meet a drive that is
+// not ready, or A: be a long-name volume (long_names.cpp). The record
 // layouts are those of tests/dos/session.cpp.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
+#include <string.h>
 
 #include "dos.h"
 #include "launch_dos.h"
@@ -22,6 +24,7 @@ enum stream_mode : uint8_t {
     mode_console,
     mode_file,
     mode_append,
+    mode_read_only,
 };
 
 // What a redirection or a change of folder that failed is reported as,
@@ -64,7 +67,7 @@ constexpr uint16_t trace_was_cut = 1;
 // A case run on the simulated long-name volume, and its result when the
 // child left searches open there.
 constexpr uint8_t case_long_names = 8;
-constexpr uint16_t searches_left_open = 2;
+constexpr uint16_t searches_left_open = 8;
 
 // Written before it is read, for the traced cases alone.
 [[gnu::section(".noinit.trace")]] launch_trace trace;
@@ -104,6 +107,9 @@ redirect(int n, uint8_t mode, const char *path)
             h = -dos_invalid_handle;
         }
         break;
+    case mode_read_only:
+        h = dos_open(path, dos_read_only);
+        break;
     default:
         return 1;
     }
@@ -139,6 +145,37 @@ next_string(const char *&at)
         ++at;
     ++at;
     return s;
+}
+
+// The version DOS reported as the launcher started, as VER SET takes it.
+char own_version[8];
+
+// N in decimal at TEXT; the end of its digits.
+char *
+put_number(char *text, unsigned n)
+{
+    if (n >= 10)
+        text = put_number(text, n / 10);
+    *text = (char)('0' + n % 10);
+    return text + 1;
+}
+
+// Have DOS report VERSION ("2 11") from now on: DOSBox's shell sets it.
+void
+set_dos_version(const char *version)
+{
+    // The length byte, then the tail's text and its CR.
+    static char command[32] = "? /C VER SET ";
+    unsigned n = 13;
+    while (*version && n < sizeof command - 2)
+        command[n++] = *version++;
+    command[0] = (char)(n - 1);
+    command[n] = '\r';
+    uint16_t ds = launch_data_segment();
+    exec_block block = {0, (uint16_t)(uintptr_t)command, ds,
+                        (uint16_t)(uintptr_t)blank_fcb, ds,
+                        (uint16_t)(uintptr_t)blank_fcb, ds};
+    launch_exec("Z:\\COMMAND.COM", &block, nullptr);
 }
 
 // Record R with where the captured output ends now.
@@ -186,6 +223,8 @@ run_case(int cases, int results)
     const char *program = next_string(at);
     const char *cwd = next_string(at);
     const char *out_path = next_string(at);
+    const char *critical = next_string(at);
+    const char *version = next_string(at);
 
     uint16_t ds = launch_data_segment();
     exec_block block = {
@@ -201,6 +240,13 @@ run_case(int cases, int results)
             if (uint16_t failed = redirect(n, modes[n], out_path))
                 r.exec_error = (uint16_t)(redirect_failed | failed);
     }
+    if (r.exec_error == 0 && *version)
+        set_dos_version(version);
+    if (*critical) {
+        bool to_file = modes[1] == mode_file || modes[1] == mode_append;
+        critical_begin(critical,
+                       to_file && strcmp(out_path, critical) == 0 ? 1 : -1);
+    }
     if (traced) {
         trace.capacity = sizeof trace.log;
         trace.used = 0;
@@ -214,14 +260,19 @@ run_case(int cases, int results)
         if (r.exec_error == 0)
             r.exit_word = launch_exit_code();
     }
+    // The hooks go in the reverse order they came in.
+    bool searches_open = long_names && long_names_end() != 0;
+    unsigned critical_flags = *critical ? critical_end() : 0;
+    if (*version)
+        set_dos_version(own_version);
     if (traced) {
         int n = dos_write(capture_trace, trace.log, trace.used);
         r.trace_size = (uint16_t)(n > 0 ? n : 0);
         r.trace_flags = trace.cut || n != trace.used ? trace_was_cut : 0;
         dos_seek(capture_trace, 0, 1);
     }
-    if (long_names && long_names_end() != 0)
-        r.trace_flags |= searches_left_open;
+    r.trace_flags = (uint16_t)(r.trace_flags | critical_flags
+                               | (searches_open ? searches_left_open : 0));
     // The child's own handles are gone; ours to its files are all that
     // keeps them open, so close what it wrote to now.
     for (int n = 0; n < 3; ++n)
@@ -259,6 +310,10 @@ int
 main()
 {
     open_aux_and_printer();
+    uint16_t v = launch_dos_version();
+    char *p = put_number(own_version, v & 0xffu);
+    *p++ = ' ';
+    *put_number(p, v >> 8) = '\0';
     int cases = dos_open("C:\\CASES.BIN", dos_read_only);
     int results = dos_create("C:\\RESULTS.BIN", 0);
     capture_out = dos_create("C:\\OUT.BIN", 0);

@@ -28,6 +28,20 @@ static_assert(__builtin_offsetof(launch_trace, log) == 6,
 extern "C" int launch_exec(const char *path, void *block,
                            launch_trace *trace);
 
+/// While the cases that name a file run: the calls given NAME, and the
+/// writes to HANDLE (-1 for none), meet a drive that is not ready, as DOS
+/// reports it through INT 24h, and the launcher's own INT 24h handler
+/// notes whether it was reached; critical_end puts both vectors back and
+/// says what happened (critical.S).
+extern "C" void critical_begin(const char *name, int handle);
+extern "C" unsigned critical_end();
+/// What critical_end says, beside the trace's own flag in bit 0.
+constexpr unsigned critical_reached_launcher = 0x02,
+                   critical_vector_kept = 0x04;
+/// Bits 4-7 count the critical errors raised (up to 15), bits 8-15 hold
+/// the answer to the last (3: Fail).
+constexpr unsigned critical_count_shift = 4, critical_answer_shift = 8;
+
 namespace {
 
 // INT 21h with AX, BX, CX and DX; the DOS error, or 0 and AX in *RESULT.
@@ -83,6 +97,16 @@ launch_exit_code()
     uint16_t word = 0;
     launch_call(0x4d00, 0, 0, 0, &word);
     return word;
+}
+
+/// 30h: the version DOS reports, the major in the low byte and the minor
+/// in the high one.
+inline uint16_t
+launch_dos_version()
+{
+    uint16_t ax = 0x3000;
+    asm volatile("int $0x21" : "+a"(ax) : : "bx", "cx");
+    return ax;
 }
 
 inline uint16_t

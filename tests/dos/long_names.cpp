@@ -347,6 +347,10 @@ next_match(long_regs *f, search &s, const char *dos_pattern, bool first)
     uint16_t e;
     const char *long_name = nullptr;
     while ((e = call(r)) == 0) {
+        // DOSBox ends a name without an extension in a dot, as DOS does not.
+        size_t n = strlen(s.dta.name);
+        if (n > 1 && s.dta.name[n - 1] == '.' && strcmp(s.dta.name, "..") != 0)
+            s.dta.name[n - 1] = '\0';
         long_name = long_of(s.dta.name);
         if ((s.dta.attributes & required) == required
             && (matches(s.pattern, s.dta.name)

@@ -8,6 +8,7 @@
 #include "run_dos.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +21,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "fixture.h"
 #include "session.h"
 
 // What the build names; the environment may name others.
@@ -129,6 +131,11 @@ stdout_of(int fd, std::string *path)
     struct stat st;
     if (fstat(fd, &st) != 0)
         throw std::runtime_error("DOS: stdout is no open descriptor");
+    if (S_ISREG(st.st_mode) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        // A handle that cannot write: one on a file of the session's own.
+        *path = std::string("C:\\") + dos_fixture::drive_c_file;
+        return dos_stream::read_only;
+    }
     if (S_ISREG(st.st_mode))
         return dos_stream::capture;  // written to the file afterwards
     if (same_device(st, "/dev/null"))
@@ -188,6 +195,8 @@ case_of(const std::vector<std::string> &args, const run_options &o)
     c.err = o.close_stderr ? dos_stream::closed : dos_stream::capture;
     c.trace = o.dos.trace;
     c.long_names = o.dos.long_names;
+    c.critical = o.dos.critical;
+    c.dos_version = o.dos.dos_version;
     return c;
 }
 
@@ -287,6 +296,10 @@ run_under_dos(const std::vector<std::string> &args, const run_options &o)
     r.dos_calls = dos_trace_calls(got.trace);
     r.dos_calls_cut = got.trace_cut;
     r.dos_searches_left_open = got.searches_left_open;
+    r.critical_errors = got.critical_errors;
+    r.critical_answer = got.critical_answer;
+    r.critical_reached_parent = got.critical_reached_launcher;
+    r.critical_handler_back = got.critical_vector_kept;
     if (!o.keep_line_ends) {
         r.out = without_carriage_returns(r.out, "stdout", shown(args, o));
         r.err = without_carriage_returns(r.err, "stderr", shown(args, o));

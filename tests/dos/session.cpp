@@ -32,19 +32,23 @@ namespace {
 // the head: the three stream modes (stdin, stdout, stderr), flags (bit 0:
 // close the marker file afterwards; bit 1: trace the DOS calls; bit 3: A:
 // a long-name volume), u16 runs in a row, the tail's length byte, the size
-// of its text and the text, then the program, the working directory and
-// the stdout file, each ended by NUL; then the environment block, ended by
-// an empty string. Numbers are little-endian. A result: u16 EXEC's DOS
-// error (0: started), u16 the exit code word of AH=4Dh, u32 the ends of
-// the capture files of stdout and stderr after the case, u16 the size of
-// its trace in TRACE.BIN (after those of the cases before it), u16 flags
-// (bit 0: the trace was cut short; bit 1: long-name searches were left
-// open). A trace holds, for each call, u16 AX, then 0, or 1 and the name
-// the call was given, ended by NUL.
+// of its text and the text, then the program, the working directory, the
+// stdout file, the name that meets critical errors and the DOS version to
+// report, each ended by NUL; then the environment block, ended by an empty
+// string. Numbers are little-endian. A result: u16 EXEC's DOS error (0:
+// started), u16 the exit code word of AH=4Dh, u32 the ends of the capture
+// files of stdout and stderr after the case, u16 the size of its trace in
+// TRACE.BIN (after those of the cases before it), u16 flags (bit 0: the
+// trace was cut short; with a critical name, bit 1: the launcher's INT 24h
+// handler was reached, bit 2: its vector was back after the run, bits 4-7:
+// the critical errors raised, bits 8-15: the answer to the last; bit 3:
+// long-name searches were left open). A trace holds, for each call, u16
+// AX, then 0, or 1 and the name the call was given, ended by NUL.
 
 constexpr size_t result_size = 16;
 constexpr unsigned case_marker = 1, case_traced = 2, case_long_names = 8;
-constexpr unsigned trace_was_cut = 1, searches_left_open = 2;
+constexpr unsigned trace_was_cut = 1, searches_left_open = 8;
+constexpr unsigned critical_reached_launcher = 2, critical_vector_kept = 4;
 
 void
 put16(std::string &s, unsigned v)
@@ -220,8 +224,13 @@ read_outcomes(const std::string &drive, chunk_state &st)
         unsigned long out_end = get32(results, at + 4);
         unsigned long err_end = get32(results, at + 8);
         size_t trace_size = get16(results, at + 12);
-        o.trace_cut = get16(results, at + 14) & trace_was_cut;
-        o.searches_left_open = get16(results, at + 14) & searches_left_open;
+        unsigned flags = get16(results, at + 14);
+        o.trace_cut = flags & trace_was_cut;
+        o.critical_reached_launcher = flags & critical_reached_launcher;
+        o.critical_vector_kept = flags & critical_vector_kept;
+        o.critical_errors = (int)(flags >> 4 & 15);
+        o.critical_answer = o.critical_errors ? (int)(flags >> 8) : -1;
+        o.searches_left_open = flags & searches_left_open;
         if (exec_error != 0) {
             o.kind = dos_outcome::not_started;
             o.exec_error = (int)exec_error;
@@ -413,7 +422,8 @@ encode_case(const dos_case &c)
     head += (char)(c.tail_length < 0 ? (int)c.tail.size() : c.tail_length);
     head += (char)c.tail.size();
     head += c.tail;
-    for (const std::string *s : {&c.program, &c.cwd, &c.out_path})
+    for (const std::string *s : {&c.program, &c.cwd, &c.out_path,
+                                 &c.critical, &c.dos_version})
         head += *s + '\0';
     std::string env = c.env + '\0';
     if (c.env.empty())
@@ -450,6 +460,8 @@ decode_case(const std::string &record)
     c.program = take_string(record, at);
     c.cwd = take_string(record, at);
     c.out_path = take_string(record, at);
+    c.critical = take_string(record, at);
+    c.dos_version = take_string(record, at);
     c.env = record.substr(4 + head_size, env_size - 1);
     if (c.env == std::string(1, '\0'))
         c.env.clear();
@@ -692,6 +704,10 @@ save_outcomes(const std::string &path, const std::vector<std::string> &records,
         put32(fixed, (unsigned long)(uint32_t)o.end_type);
         put32(fixed, (unsigned long)(uint32_t)o.exec_error);
         fixed += (char)(o.trace_cut | o.searches_left_open << 1);
+        put32(fixed, (unsigned long)(uint32_t)o.critical_errors);
+        put32(fixed, (unsigned long)(uint32_t)o.critical_answer);
+        fixed += (char)o.critical_reached_launcher;
+        fixed += (char)o.critical_vector_kept;
         put_item(bytes, records[i]);
         put_item(bytes, fixed);
         put_item(bytes, o.out);
@@ -710,7 +726,7 @@ load_outcomes(const std::string &path)
     std::string record, fixed;
     for (size_t at = 0; take_item(bytes, at, record);) {
         dos_outcome o;
-        if (!take_item(bytes, at, fixed) || fixed.size() != 14
+        if (!take_item(bytes, at, fixed) || fixed.size() != 24
             || !take_item(bytes, at, o.out) || !take_item(bytes, at, o.err)
             || !take_item(bytes, at, o.trace)
             || !take_item(bytes, at, o.note))
@@ -721,6 +737,10 @@ load_outcomes(const std::string &path)
         o.exec_error = (int)(int32_t)get32(fixed, 9);
         o.trace_cut = fixed[13] & 1;
         o.searches_left_open = fixed[13] & 2;
+        o.critical_errors = (int)(int32_t)get32(fixed, 14);
+        o.critical_answer = (int)(int32_t)get32(fixed, 18);
+        o.critical_reached_launcher = fixed[22] != 0;
+        o.critical_vector_kept = fixed[23] != 0;
         kept[record] = o;
     }
     return kept;

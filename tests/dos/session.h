@@ -20,6 +20,7 @@ enum class dos_stream : unsigned char {
     console,  // CON, the session's screen and keyboard
     file,     // a DOS file, made anew (stdout only)
     append,   // a DOS file opened for writing at its end (stdout only)
+    read_only,  // a DOS file opened for reading only (stdout only)
 };
 
 // One run as the launcher performs it.
@@ -34,11 +35,15 @@ struct dos_case {
     dos_stream in = dos_stream::nul;
     dos_stream out = dos_stream::capture;
     dos_stream err = dos_stream::capture;
-    std::string out_path;  // DOS path for stdout file and append
+    std::string out_path;  // DOS path for stdout file, append and read_only
     int repeat = 1;        // runs in a row (the benchmark's blocks)
     bool marker = false;   // then close a marker file (the benchmark's clock)
     bool trace = false;    // record the DOS calls of its runs
     bool long_names = false;  // A: a long-name volume (dos/long_names.cpp)
+    // A name whose calls meet a drive that is not ready (INT 24h), as the
+    // writes to stdout do when it is that file.
+    std::string critical;
+    std::string dos_version;  // "MAJOR MINOR" for DOS to report meanwhile
 };
 
 /// The record the launcher reads for a case. Equal records mean equal
@@ -63,6 +68,13 @@ struct dos_outcome {
     std::string trace;       // the DOS calls, as the launcher wrote them
     bool trace_cut = false;  // it had no room left for them all
     bool searches_left_open = false;  // long-name searches never ended
+    // With a critical name: the critical errors raised (up to 15), the
+    // answer to the last, whether the launcher's own handler was reached,
+    // and whether its vector was in place again after the run.
+    int critical_errors = 0;
+    int critical_answer = -1;
+    bool critical_reached_launcher = false;
+    bool critical_vector_kept = false;
     std::string note;        // why, when it did not run
 };
 
