@@ -27,7 +27,7 @@ foreach(tool mkfs.fat mcopy mattrib mmd mdir)
 endforeach()
 
 verit_dos_executable(verit_launch tests/dos/launch.cpp tests/dos/exec.S
-    tests/dos/critical.S)
+    tests/dos/critical.S tests/dos/long_names.cpp tests/dos/long_names.S)
 # Freestanding, the compiler does not know main as the entry it is.
 set_source_files_properties(tests/dos/launch.cpp PROPERTIES
     COMPILE_OPTIONS -Wno-missing-declarations)

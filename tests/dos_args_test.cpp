@@ -108,7 +108,7 @@ args_read_file(const char *name, char *buf, size_t size)
 }
 
 int
-args_find_next(char (&name)[13])
+args_find_next(char (&name)[args_name_size])
 {
     if (matches == nullptr || next_match >= matches->size())
         return -1;
@@ -117,7 +117,7 @@ args_find_next(char (&name)[13])
 }
 
 int
-args_find_first(const char *pattern, char (&name)[13])
+args_find_first(const char *pattern, char (&name)[args_name_size])
 {
     auto d = directory.find(pattern);
     matches = d == directory.end() ? nullptr : &d->second;

@@ -71,7 +71,8 @@ check_tails(const std::string &cwd, const std::vector<tail_case> &rows)
     }
 }
 
-// Vectors passed in CMDLINE under "verit", run in a DOS folder.
+// Vectors passed in CMDLINE under "verit", run in a DOS folder; on A:,
+// again with A: a long-name volume, where each answer is the same.
 void
 check_in(const std::string &cwd, const std::vector<cli_case> &rows)
 {
@@ -79,6 +80,12 @@ check_in(const std::string &cwd, const std::vector<cli_case> &rows)
     o.dos.cwd = cwd;
     for (const cli_case &c : rows)
         check("verit", c, o, show_args(c.args) + " in " + cwd);
+    if (cwd.rfind("A:", 0) != 0)
+        return;
+    o.dos.long_names = true;
+    for (const cli_case &c : rows)
+        check("verit", c, o,
+              show_args(c.args) + " in " + cwd + ", a long-name volume");
 }
 
 // Blanks and tabs split; quotes group and go; \" is a quote; other
@@ -465,7 +472,8 @@ TEST_F(Dos, SameFile)
 // also tried with .com, .exe, .bat and .btm added, unless its last part
 // has a dot: these volumes keep 8.3 names only, so tool.sh is tried as it
 // stands and nothing else (which only the names asked show:
-// ExecutableLookupTriesInTurn).
+// ExecutableLookupTriesInTurn). On A: as a long-name volume it is tried
+// with them as well, and A:\ has no tool.sh.bat (LongNames has one).
 TEST_F(Dos, ExecutableLookup)
 {
     check_in("A:\\", {
@@ -616,6 +624,149 @@ TEST_F(Dos, NoNameAskedWithoutAFile)
         EXPECT_EQ(r.status, c.status);
         for (const dos_call &call : r.dos_calls)
             EXPECT_FALSE(call.named) << shown_calls(r);
+    }
+}
+
+// Where the volume keeps long names (A:, as the launcher simulates one)
+// they name files for every predicate, the -x lookup tries extensions
+// after a dot, and -ef compares short forms; B: says it keeps them but
+// answers none of the long-name calls, so the short ones serve. Without
+// long names (DOSBox alone) only the 8.3 names are there.
+TEST_F(Dos, LongNames)
+{
+    struct long_name_case {
+        std::vector<std::string> args;
+        int with_long_names;
+        int without;
+    };
+    const long_name_case cases[] = {
+        {{"-f", "Long Name.text"}, 0, 1},
+        {{"-f", "LONG NAME.TEXT"}, 0, 1},
+        {{"-s", "Long Name.text"}, 0, 1},
+        {{"-r", "Long Name.text"}, 0, 1},
+        {{"-w", "Long Name.text"}, 0, 1},
+        {{"-f", "LONGNA~1.TEX"}, 0, 0},
+        {{"-f", "Long Name.txt"}, 1, 1},
+        {{"-d", "Long Folder"}, 0, 1},
+        {{"-f", "Long Folder\\INSIDE.TXT"}, 0, 1},
+        {{"-f", "a:/long/long folder/inside.txt"}, 0, 1},
+        {{"-f", "PLAIN.TXT"}, 0, 0},
+        {{"-c", "Long Folder\\NUL"}, 0, 1},
+        {{"-x", "tool.sh"}, 0, 1},
+        {{"-x", "tool.sh.bat"}, 0, 1},
+        {{"-x", "Long Name.text"}, 1, 1},
+        {{"-x", "Long Folder"}, 0, 1},
+        {{"Long Name.text", "-ef", "LONGNA~1.TEX"}, 0, 1},
+        {{"long name.TEXT", "-ef", "A:\\LONG\\Long Name.text"}, 0, 1},
+        {{"Long Folder\\..\\Long Name.text", "-ef", "A:LONGNA~1.TEX"}, 0, 1},
+        {{"Long Folder", "-ef", "LONGFO~1"}, 0, 1},
+        {{"Long Name.text", "-ef", "PLAIN.TXT"}, 1, 1},
+        {{"Long Name.text", "-nt", "A:\\OLD.TXT"}, 0, 1},
+        {{"-f", "B:\\FULL.TXT"}, 0, 0},
+        {{"-s", "B:FULL.TXT"}, 0, 0},
+        {{"-w", "B:\\FULL.TXT"}, 0, 0},
+        {{"-d", "B:\\"}, 0, 0},
+        {{"-c", "B:\\NUL"}, 0, 0},
+        {{"B:\\FULL.TXT", "-ef", "b:full.txt"}, 0, 0},
+        {{"-f", "B:\\Full Text.txt"}, 1, 1},
+    };
+    for (bool long_names : {true, false}) {
+        run_options o;
+        o.dos.cwd = "A:\\LONG";
+        o.dos.long_names = long_names;
+        for (const long_name_case &c : cases) {
+            SCOPED_TRACE(show_args(c.args)
+                         + (long_names ? " on a long-name volume" : ""));
+            run_result r = run(c.args, o);
+            EXPECT_EQ(r.status, long_names ? c.with_long_names : c.without);
+            EXPECT_EQ(r.err, "");
+            EXPECT_FALSE(r.dos_searches_left_open);
+        }
+    }
+}
+
+// The command line's wildcards give long names where the volume keeps
+// them, matched by the long name or the 8.3 one, and @FILE opens a file by
+// its long name.
+TEST_F(Dos, LongNamesOnTheCommandLine)
+{
+    struct tail_row {
+        std::string tail;
+        std::string err;
+    };
+    const tail_row rows[] = {
+        {" x *.text z", "Long Name.text: binary operator expected\n"},
+        {" x LONGNA* z", "Long Name.text: binary operator expected\n"},
+        {" x tool.sh.* z", "tool.sh.bat: binary operator expected\n"},
+        {" x \"Long Folder\"\\I*.TXT z",
+         "Long Folder\\INSIDE.TXT: binary operator expected\n"},
+        {" x P*.TXT z", "PLAIN.TXT: binary operator expected\n"},
+        {" x *.none z", "*.none: binary operator expected\n"},
+        {" Long*", "Long Folder: binary operator expected\n"},
+        {" @\"Long Args.rsp\"", "a b: binary operator expected\n"},
+        {" @LONGAR~1.RSP", "a b: binary operator expected\n"},
+    };
+    for (const tail_row &c : rows) {
+        SCOPED_TRACE("the tail " + show_args({c.tail})
+                     + " on a long-name volume");
+        run_options o;
+        o.dos.tail = c.tail;
+        o.dos.cwd = "A:\\LONG";
+        o.dos.long_names = true;
+        run_result r = run({}, o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, program_name + ": " + c.err);
+        EXPECT_FALSE(r.dos_searches_left_open);
+    }
+}
+
+// How often a traced run made the call AX.
+size_t
+calls_of(const run_result &r, unsigned ax)
+{
+    size_t n = 0;
+    for (const dos_call &call : r.dos_calls)
+        n += call.ax == ax;
+    return n;
+}
+
+// 71A0h is asked only once a name is used, once for each drive; then the
+// long-name calls serve where the volume keeps long names, the short ones
+// elsewhere and where the long ones are unknown (B:).
+TEST_F(Dos, LongNameCalls)
+{
+    struct calls_case {
+        std::vector<std::string> args;
+        bool long_names;
+        size_t volume_asked;  // 71A0h
+        size_t long_finds;    // 714Eh
+        size_t short_finds;   // 4Eh
+    };
+    const calls_case cases[] = {
+        {{"3", "-eq", "3"}, true, 0, 0, 0},
+        {{"-n", "Long Name.text"}, true, 0, 0, 0},
+        {{"-f", "Long Name.text"}, true, 1, 1, 0},
+        {{"-f", "PLAIN.TXT", "-a", "-f", "A:PLAIN.TXT", "-a", "-s",
+          "Long Name.text"},
+         true, 1, 3, 0},
+        {{"-f", "PLAIN.TXT", "-a", "-f", "B:\\FULL.TXT"}, true, 2, 2, 1},
+        {{"-f", "PLAIN.TXT", "-a", "-f", "C:\\X.TXT"}, true, 2, 1, 1},
+        {{"-f", "PLAIN.TXT", "-a", "-f", "PLAIN.TXT"}, false, 1, 0, 2},
+    };
+    for (const calls_case &c : cases) {
+        SCOPED_TRACE(show_args(c.args)
+                     + (c.long_names ? " on a long-name volume" : ""));
+        run_options o;
+        o.dos.cwd = "A:\\LONG";
+        o.dos.trace = true;
+        o.dos.long_names = c.long_names;
+        run_result r = run(c.args, o);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_FALSE(r.dos_calls_cut);
+        EXPECT_EQ(calls_of(r, 0x71a0), c.volume_asked) << shown_calls(r);
+        EXPECT_EQ(calls_of(r, 0x714e), c.long_finds) << shown_calls(r);
+        EXPECT_EQ(calls_of(r, 0x4e00), c.short_finds) << shown_calls(r);
+        EXPECT_FALSE(r.dos_searches_left_open);
     }
 }
 

@@ -22,6 +22,8 @@ struct dos_options {
     std::string stdout_file;  // stdout to this DOS file, made anew
     bool stdin_console = false;  // stdin on CON instead of NUL
     bool trace = false;  // record the DOS calls of the run (run_result)
+    // A: a volume that keeps long names, as the launcher simulates it.
+    bool long_names = false;
     // A name whose DOS calls meet a drive that is not ready, as does each
     // write to stdout_file when it is that name (run_result says more).
     std::string critical;
@@ -66,6 +68,8 @@ struct run_result {
     // record of them ran out of room before the run ended.
     std::vector<dos_call> dos_calls;
     bool dos_calls_cut = false;
+    // Under DOS with dos.long_names: long-name searches it never ended.
+    bool dos_searches_left_open = false;
     // Under DOS, with dos.critical: the critical errors the run met (up to
     // 15), the answer to the last (3: Fail, -1: none met), whether they
     // reached the handler the run was started with, and whether that

@@ -99,7 +99,7 @@ expand_wildcard(arg_space *space, char *pattern)
         if (pattern[i] == '/' || pattern[i] == '\\' || pattern[i] == ':')
             dir_length = i + 1;
     int found = 0;
-    char name[13];
+    char name[args_name_size];
     for (int r = args_find_first(pattern, name); r == 0;
          r = args_find_next(name)) {
         if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)

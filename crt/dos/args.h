@@ -36,7 +36,10 @@ int build_arguments(arg_space *space, char *program, char *text,
 /// Read the whole file NAME into BUF, which holds SIZE bytes: its length,
 /// -1 when it does not open, -2 when it is longer than SIZE.
 long args_read_file(const char *name, char *buf, size_t size);
-/// The first or the next name (8.3) matching PATTERN, not counting hidden
-/// and system files: 0 with NAME filled, or -1 when there is none more.
-int args_find_first(const char *pattern, char (&name)[13]);
-int args_find_next(char (&name)[13]);
+/// The room a found name takes: a long one, its NUL included.
+constexpr size_t args_name_size = 260;
+/// The first or the next name matching PATTERN (the long one where the
+/// volume keeps long names), not counting hidden and system files: 0 with
+/// NAME filled, or -1 when there is none more.
+int args_find_first(const char *pattern, char (&name)[args_name_size]);
+int args_find_next(char (&name)[args_name_size]);

@@ -32,27 +32,25 @@ args_read_file(const char *name, char *buf, size_t size)
     return (long)total;
 }
 
-[[gnu::section(".noinit.find")]] static dos_find_data find_data;
-
 static int
-found_name(int result, char (&name)[13])
+found_name(int result, char (&name)[args_name_size])
 {
     if (result < 0)
         return -1;
-    memcpy(name, find_data.name, sizeof name);
-    name[12] = '\0';
+    memcpy(name, dos_search.name, sizeof name);
+    name[args_name_size - 1] = '\0';
     return 0;
 }
 
 int
-args_find_first(const char *pattern, char (&name)[13])
+args_find_first(const char *pattern, char (&name)[args_name_size])
 {
-    return found_name(dos_find_first(pattern, dos_attr_directory, &find_data),
-                      name);
+    return found_name(
+        dos_find_first(pattern, dos_attr_directory, &dos_search), name);
 }
 
 int
-args_find_next(char (&name)[13])
+args_find_next(char (&name)[args_name_size])
 {
-    return found_name(dos_find_next(&find_data), name);
+    return found_name(dos_find_next(&dos_search), name);
 }

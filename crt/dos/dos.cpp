@@ -3,6 +3,7 @@
 // carry flag says that a call failed, with the error code in AX.
 // SPDX-License-Identifier: ISC
 #include <errno.h>
+#include <string.h>
 
 #include "dos.h"
 
@@ -55,8 +56,8 @@ outcome(bool failed, uint16_t ax)
     return failed ? -(int)ax : 0;
 }
 
-// Open, create, set attributes and find first: a name in DX and a word in
-// CX (the attributes; open ignores it).
+// Open, create and set attributes: a name in DX and a word in CX (the
+// attributes; open ignores it).
 static int
 name_call(uint16_t ax, uint16_t cx, const char *name)
 {
@@ -67,6 +68,52 @@ name_call(uint16_t ax, uint16_t cx, const char *name)
                  : "c"(cx), "d"(name)
                  : "memory");
     return result(failed, ax);
+}
+
+// What a DOS that knows no long-name function answers to each of them;
+// the short function then serves.
+constexpr int unknown_call = 0x7100;
+
+// A call with every register a long-name call takes: those of its short
+// one, and SI and DI. The carry flag is set first, as a DOS that does not
+// know AH=71h may leave it alone. The answer in AX (BX and CX as DOS left
+// them), or the error negated.
+static int
+long_call(uint16_t ax, uint16_t &bx, uint16_t &cx, uintptr_t dx, uintptr_t si,
+          uintptr_t di)
+{
+    bool failed;
+    asm volatile("stc\n\t"
+                 "int $0x21"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=@ccc"(failed)
+                 : "S"(si), "D"(di)
+                 : "memory");
+    return result(failed, ax);
+}
+
+// Whether the last either_call was served by the long-name call.
+static bool served_long;
+
+// The long-name call LONG_AX where NAME's volume keeps long names, else,
+// or where DOS does not know it, the short one SHORT_AX with the same
+// registers: the short calls take the name where their long ones do and
+// ignore the registers they have no use for.
+[[gnu::noinline]] static int
+either_call(const char *name, uint16_t long_ax, uint16_t short_ax,
+            uint16_t &cx, uintptr_t dx, uintptr_t si, uintptr_t di)
+{
+    served_long = dos_long_names(name);
+    uint16_t bx = 0;
+    if (served_long) {
+        uint16_t c = cx;
+        int r = long_call(long_ax, bx, c, dx, si, di);
+        if (r != -unknown_call) {
+            cx = c;
+            return r;
+        }
+        served_long = false;
+    }
+    return long_call(short_ax, bx, cx, dx, si, di);
 }
 
 int
@@ -94,6 +141,13 @@ dos_errno(int code)
 int
 dos_open(const char *name, unsigned mode)
 {
+    if (dos_long_names(name)) {
+        uint16_t bx = (uint16_t)mode, cx = 0;
+        // DX 1: open the file if it exists, else fail.
+        int r = long_call(0x716c, bx, cx, 1, (uintptr_t)name, 0);
+        if (r != -unknown_call)
+            return r;
+    }
     return name_call((uint16_t)(0x3d00 | mode), 0, name);
 }
 
@@ -169,18 +223,13 @@ dos_device_info(int handle)
     return failed ? -(int)ax : (int)dx;
 }
 
+// BL 0, as AL of 4300h: get them.
 int
 dos_get_attributes(const char *name)
 {
-    answer_critical_errors();
-    uint16_t ax;
-    uint16_t cx;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=c"(cx), "=@ccc"(failed)
-                 : "a"((uint16_t)0x4300), "d"(name)
-                 : "memory");
-    return failed ? -(int)ax : (int)cx;
+    uint16_t cx = 0;
+    int r = either_call(name, 0x7143, 0x4300, cx, (uintptr_t)name, 0, 0);
+    return r < 0 ? r : cx;
 }
 
 int
@@ -192,51 +241,93 @@ dos_set_attributes(const char *name, unsigned attributes)
 
 // The disk transfer area the last search was given; setting it costs a
 // call, so it is set only when it changes.
-static dos_find_data *current_dta;
+static dos_dta *current_dta;
 
 static void
-use_dta(dos_find_data *data)
+use_dta(dos_dta *dta)
 {
-    if (data == current_dta)
+    if (dta == current_dta)
         return;
     uint16_t ax = 0x1a00;
-    asm volatile("int $0x21" : "+a"(ax) : "d"(data) : "memory");
-    current_dta = data;
+    asm volatile("int $0x21" : "+a"(ax) : "d"(dta) : "memory");
+    current_dta = dta;
 }
 
+// Written by each search before it is read.
+[[gnu::section(".noinit.search")]] dos_find_data dos_search;
+
+// A short search's entry, where a long one leaves it.
+[[gnu::noinline]] static int
+from_entry(int r, dos_find_data *data)
+{
+    if (r < 0)
+        return r;
+    data->attributes = data->entry.attributes;
+    data->time = data->entry.time;
+    data->date = data->entry.date;
+    data->size = data->entry.size;
+    memcpy(data->name, data->entry.name, sizeof data->entry.name);
+    return 0;
+}
+
+// CH 0: no attribute required; SI 1: times as DOS dates.
 int
 dos_find_first(const char *pattern, unsigned attributes,
                dos_find_data *data)
 {
-    use_dta(data);
-    int r = name_call(0x4e00, (uint16_t)attributes, pattern);
-    return r < 0 ? r : 0;
+    data->search = -1;
+    use_dta(&data->entry);
+    uint16_t cx = (uint16_t)attributes;
+    int r = either_call(pattern, 0x714e, 0x4e00, cx, (uintptr_t)pattern, 1,
+                        (uintptr_t)data);
+    if (!served_long)
+        return from_entry(r, data);
+    if (r < 0)
+        return r;
+    data->search = (int16_t)r;
+    return 0;
 }
 
 int
 dos_find_next(dos_find_data *data)
 {
-    use_dta(data);
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x4f00)
-                 : "memory");
-    return outcome(failed, ax);
+    bool is_long = data->search >= 0;
+    if (!is_long)
+        use_dta(&data->entry);
+    uint16_t bx = (uint16_t)data->search, cx = 0;
+    int r = long_call(is_long ? 0x714f : 0x4f00, bx, cx, 0, 1,
+                      (uintptr_t)data);
+    if (r >= 0)
+        r = 0;
+    if (!is_long)
+        return from_entry(r, data);
+    if (r < 0)
+        dos_find_end(data);
+    return r;
 }
 
-int
-dos_truename(const char *name, char (&full)[128])
+// Every long-name search that found an entry holds a handle of the
+// system's until it is ended.
+void
+dos_find_end(dos_find_data *data)
 {
-    answer_critical_errors();
-    uint16_t ax;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "a"((uint16_t)0x6000), "S"(name), "D"(full)
-                 : "memory");
-    return outcome(failed, ax);
+    if (data->search < 0)
+        return;
+    uint16_t bx = (uint16_t)data->search, cx = 0;
+    long_call(0x71a1, bx, cx, 0, 0, 0);
+    data->search = -1;
+}
+
+// The short form (CL 1, which 60h ignores), as the full one may keep the
+// long parts of a name as given: two spellings of one file would differ
+// there.
+int
+dos_truename(const char *name, char (&full)[dos_path_size])
+{
+    uint16_t cx = 1;
+    int r = either_call(name, 0x7160, 0x6000, cx, 0, (uintptr_t)name,
+                        (uintptr_t)full);
+    return r < 0 ? r : 0;
 }
 
 int
@@ -247,27 +338,39 @@ dos_current_drive()
     return ax & 0xff;
 }
 
+// What each drive's volume was found to keep this run: 0 not asked yet,
+// 1 8.3 names, 2 long names; and the current drive's letter, once known.
+static uint8_t volume_names[26];
+static char current_drive_letter;
+
 int
-dos_longest_name(const char *root)
+dos_long_names(const char *name)
 {
     answer_critical_errors();
-    char file_system[32];
-    uint16_t ax;
-    uint16_t cx;
-    bool failed;
-    // DX comes back as the longest path; a DOS that does not know the call
-    // may leave the carry flag as it was.
-    const char *dx = root;
-    asm volatile("stc\n\t"
-                 "int $0x21"
-                 : "=a"(ax), "=c"(cx), "+d"(dx), "=@ccc"(failed)
-                 : "a"((uint16_t)0x71a0), "c"((uint16_t)sizeof file_system),
-                   "D"(file_system)
-                 : "bx", "memory");
-    // A DOS without the long-name services leaves AX as 7100h.
-    if (failed || ax == 0x7100)
-        return -dos_invalid_function;
-    return cx;
+    char letter;
+    if (name[0] != '\0' && name[1] == ':') {
+        letter = (char)(name[0] | 0x20);
+    } else {
+        if (current_drive_letter == 0)
+            current_drive_letter = (char)('a' + dos_current_drive());
+        letter = current_drive_letter;
+    }
+    unsigned drive = (unsigned)(letter - 'a');
+    if (drive > 25)
+        return 0;
+    if (volume_names[drive] == 0) {
+        char root[] = "A:\\";
+        root[0] = letter;
+        char file_system[16];
+        uint16_t bx = 0, cx = sizeof file_system;
+        // BX bit 14: the volume has the long-name functions.
+        volume_names[drive] =
+            long_call(0x71a0, bx, cx, (uintptr_t)root, 0,
+                      (uintptr_t)file_system) >= 0 && (bx & 0x4000)
+                ? 2
+                : 1;
+    }
+    return volume_names[drive] == 2;
 }
 
 void

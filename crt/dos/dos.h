@@ -38,7 +38,7 @@ constexpr unsigned dos_attr_read_only = 0x01, dos_attr_hidden = 0x02,
                    dos_attr_directory = 0x10, dos_attr_archive = 0x20,
                    dos_attr_device = 0x40;  // find-first on a device name
 
-int dos_open(const char *name, unsigned mode);          // 3Dh: the handle
+int dos_open(const char *name, unsigned mode);   // 716Ch or 3Dh: the handle
 int dos_create(const char *name, unsigned attributes);  // 3Ch: the handle
 int dos_close(int handle);                              // 3Eh
 /// 3Fh, 40h: the bytes read or written, which may be fewer than asked.
@@ -53,33 +53,66 @@ int dos_device_info(int handle);
 constexpr unsigned dos_info_device = 0x80, dos_info_console_in = 0x01,
                    dos_info_console_out = 0x02;
 
-int dos_get_attributes(const char *name);               // 4300h
+int dos_get_attributes(const char *name);               // 7143h or 4300h
 int dos_set_attributes(const char *name, unsigned attributes);  // 4301h
 
-/// What find-first and find-next leave in the disk transfer area.
-struct [[gnu::packed]] dos_find_data {
+/// What the short-name find-first and find-next leave in the disk transfer
+/// area.
+struct [[gnu::packed]] dos_dta {
     char reserved[21];
     uint8_t attributes;
-    uint16_t time;   // hours << 11 | minutes << 5 | seconds / 2
-    uint16_t date;   // (year - 1980) << 9 | month << 5 | day
+    uint16_t time;
+    uint16_t date;
     uint32_t size;
     char name[13];   // 8.3, NUL-terminated
 };
-static_assert(sizeof(dos_find_data) == 43, "the DTA's layout");
-/// 1Ah, then 4Eh: the first entry matching PATTERN with no attributes
-/// beyond ATTRIBUTES (hidden, system, directory), into DATA.
+static_assert(sizeof(dos_dta) == 43, "the DTA's layout");
+
+/// What a search finds: the long-name search's record, into which the
+/// short search's entry is copied where the volume keeps 8.3 names only.
+struct [[gnu::packed]] dos_find_data {
+    uint32_t attributes;
+    uint32_t created[2];
+    uint32_t accessed[2];
+    uint16_t time;   // hours << 11 | minutes << 5 | seconds / 2
+    uint16_t date;   // (year - 1980) << 9 | month << 5 | day
+    uint32_t modified_high;
+    uint32_t size_high;
+    uint32_t size;
+    char reserved[8];
+    char name[260];  // the long name, or the only one
+    char short_name[14];
+    int16_t search;  // the open long-name search's handle, or -1
+    dos_dta entry;   // the short search's own
+};
+static_assert(__builtin_offsetof(dos_find_data, name) == 0x2c
+                  && __builtin_offsetof(dos_find_data, search) == 0x13e,
+              "the long-name search's record");
+/// The record the searches use, one for the data segment's sake: the
+/// start-up's searches for wildcards and the program's for its names never
+/// overlap.
+extern dos_find_data dos_search;
+/// 714Eh, or 1Ah and 4Eh: the first entry matching PATTERN with no
+/// attributes beyond ATTRIBUTES (hidden, system, directory), into DATA.
+/// A long-name search stays open for find-next until it ends or
+/// dos_find_end ends it.
 int dos_find_first(const char *pattern, unsigned attributes,
                    dos_find_data *data);
-/// 4Fh: the next entry of the search that last used DATA.
+/// 714Fh or 4Fh: the next entry of the search that DATA holds.
 int dos_find_next(dos_find_data *data);
+/// 71A1h: the end of DATA's search, when it is an open long-name one.
+void dos_find_end(dos_find_data *data);
 
-/// 60h: the canonical full name of NAME.
-int dos_truename(const char *name, char (&full)[128]);
+/// The room a full name takes: a long one, its NUL included.
+constexpr size_t dos_path_size = 261;
+/// 7160h (the short form), or 60h: the canonical full name of NAME.
+int dos_truename(const char *name, char (&full)[dos_path_size]);
 /// 19h: the current drive, 0 for A:.
 int dos_current_drive();
-/// 71A0h: the longest name component the volume of ROOT ("C:\") allows;
-/// fails where DOS has no long-name services.
-int dos_longest_name(const char *root);
+/// 71A0h: whether the volume that holds NAME keeps long names, asked once
+/// a run for each drive. Where it does, the name calls here use the
+/// long-name functions, and the short ones where DOS answers 7100h.
+int dos_long_names(const char *name);
 
 /// 4Ch: end the program with STATUS & 255.
 [[noreturn]] void dos_exit(int status);

@@ -32,10 +32,6 @@ entry_seconds(uint16_t date, uint16_t time)
     return days * 86400 + seconds;
 }
 
-// Where the searches leave the entries they find; DOS writes it before it
-// is read.
-[[gnu::section(".noinit.entry")]] static dos_find_data entry;
-
 // A name with a wildcard would match other files, and names none itself.
 static int
 has_wildcard(const char *name)
@@ -75,7 +71,8 @@ is_directory_by_search(const char *name)
     memcpy(pattern + n, "*.*", 4);
     int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
                                         | dos_attr_directory,
-                           &entry);
+                           &dos_search);
+    dos_find_end(&dos_search);
     return r == 0 || r == -dos_no_more_files;
 }
 
@@ -88,15 +85,16 @@ status_of(const char *name, file_status *st)
     *st = {};
     if (has_wildcard(name))
         return -1;
-    if (dos_find_first(name, dos_attr_hidden | dos_attr_system
-                                 | dos_attr_directory,
-                       &entry) == 0
-        && !(entry.attributes & dos_attr_device)) {
-        st->kind = (entry.attributes & dos_attr_directory)
+    int found = dos_find_first(name, dos_attr_hidden | dos_attr_system
+                                         | dos_attr_directory,
+                               &dos_search);
+    dos_find_end(&dos_search);
+    if (found == 0 && !(dos_search.attributes & dos_attr_device)) {
+        st->kind = (dos_search.attributes & dos_attr_directory)
                        ? file_kind::directory
                        : file_kind::regular;
-        st->size = entry.size;
-        st->mod_time = entry_seconds(entry.date, entry.time);
+        st->size = dos_search.size;
+        st->mod_time = entry_seconds(dos_search.date, dos_search.time);
         return 0;
     }
     if (is_device(name)) {
@@ -122,13 +120,14 @@ link_status_of(const char *name, file_status *st)
     return status_of(name, st);
 }
 
-// Two names are of one file when DOS gives them one full name.
+// Two names are of one file when DOS gives them one full name (the short
+// form, where the volume keeps long names).
 int
 is_same_file(const char *name_a, const file_status * /*a*/,
              const char *name_b, const file_status * /*b*/)
 {
-    char full_a[128];
-    char full_b[128];
+    char full_a[dos_path_size];
+    char full_b[dos_path_size];
     return dos_truename(name_a, full_a) == 0
            && dos_truename(name_b, full_b) == 0 && strcmp(full_a, full_b) == 0;
 }
@@ -157,16 +156,10 @@ is_terminal(int32_t fd)
            && (info & (dos_info_console_in | dos_info_console_out));
 }
 
-// Asks the volume of NAME's drive, where DOS has the long-name services.
 int
 has_long_names(const char *name)
 {
-    char root[] = "A:\\";
-    if (name[0] != '\0' && name[1] == ':')
-        root[0] = (char)(name[0] & ~0x20);
-    else
-        root[0] = (char)('A' + dos_current_drive());
-    return dos_longest_name(root) > short_name_max;
+    return dos_long_names(name);
 }
 
 size_t

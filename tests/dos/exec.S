@@ -126,14 +126,9 @@ trace_handler:
     ja 8f
     movw %cs:log_segment, %es
     stosw
-    cmpb $0x71, %ah         # long-name calls: DS:SI as the short ones
-    jne 5f
-    movb %al, %ah
-    cmpb $0x60, %ah
-    je 7f
-    cmpb $0x6c, %ah
-    je 7f
-    jmp 6f
+    cmpb $0x71, %ah         # long-name calls: the name as the short ones
+    jne 5f                  # (7160h, 716Ch at DS:SI), none for 714Fh,
+    movb %al, %ah           # 71A0h and 71A1h
 5:
     cmpb $0x60, %ah         # truename and extended open: DS:SI
     je 7f

@@ -129,6 +129,29 @@ constexpr entry fixture_image[] = {
     {"MIN10B", "x", "", "2024-06-01 12:35:00"},
     {"HOUR1A", "x", "", "2024-06-01 12:00:00"},
     {"HOUR1B", "x", "", "2024-06-01 13:00:00"},
+    // The folder whose files have long names on the simulated long-name
+    // volume (long_names below); on DOS alone, their 8.3 names.
+    {"LONG", nullptr},
+    {"LONG\\LONGNA~1.TEX", "some text\r\n"},
+    {"LONG\\TOOLSH~1.BAT", "@echo off\r\n"},
+    {"LONG\\LONGFO~1", nullptr},
+    {"LONG\\LONGFO~1\\INSIDE.TXT", "x"},
+    {"LONG\\LONGAR~1.RSP", "x \"a b\" z\r\n"},
+    {"LONG\\PLAIN.TXT", "x"},
+};
+
+// The long names the tests' launcher gives A:'s files when a case asks
+// for a long-name volume (tests/dos/long_names.cpp): each for the 8.3 name
+// it stands for, in any folder. Other names are their 8.3 names alone.
+struct long_name {
+    const char *alias;
+    const char *name;
+};
+constexpr long_name long_names[] = {
+    {"LONGNA~1.TEX", "Long Name.text"},
+    {"TOOLSH~1.BAT", "tool.sh.bat"},
+    {"LONGFO~1", "Long Folder"},
+    {"LONGAR~1.RSP", "Long Args.rsp"},
 };
 
 // B:, a disk with no free cluster: FULL.TXT fills it to the last byte.

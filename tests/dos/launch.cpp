@@ -4,14 +4,16 @@
 // Output of captured streams goes to C:\OUT.BIN and C:\ERR.BIN, one run
 // after another; the host cuts it apart at the recorded ends. The DOS
 // calls of a case that asks for them go to C:\TRACE.BIN. A case may have
-// DOS report another version while it runs, or a name meet a drive that
-// is not ready. The record layouts are those of tests/dos/session.cpp.
+// DOS report another version while it runs, a name meet a drive that is
+// not ready, or A: be a long-name volume (long_names.cpp). The record
+// layouts are those of tests/dos/session.cpp.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
 #include <string.h>
 
 #include "dos.h"
 #include "launch_dos.h"
+#include "long_names.h"
 
 namespace {
 
@@ -62,6 +64,10 @@ static_assert(sizeof(result_record) == 16, "the host reads 16 bytes");
 // The flags of a case's head and of its result.
 constexpr uint8_t case_marker = 1, case_traced = 2;
 constexpr uint16_t trace_was_cut = 1;
+// A case run on the simulated long-name volume, and its result when the
+// child left searches open there.
+constexpr uint8_t case_long_names = 8;
+constexpr uint16_t searches_left_open = 8;
 
 // Written before it is read, for the traced cases alone.
 [[gnu::section(".noinit.trace")]] launch_trace trace;
@@ -206,6 +212,7 @@ run_case(int cases, int results)
     const uint8_t *modes = (const uint8_t *)head;
     bool marker = head[3] & case_marker;
     bool traced = head[3] & case_traced;
+    bool long_names = head[3] & case_long_names;
     unsigned repeat = (uint8_t)head[4] | (unsigned)(uint8_t)head[5] << 8;
     tail[0] = head[6];
     unsigned tail_size = (uint8_t)head[7];
@@ -245,12 +252,16 @@ run_case(int cases, int results)
         trace.used = 0;
         trace.cut = 0;
     }
+    if (long_names)
+        long_names_begin();
     for (unsigned i = 0; i < repeat && r.exec_error == 0; ++i) {
         r.exec_error = (uint16_t)launch_exec(program, &block,
                                              traced ? &trace : nullptr);
         if (r.exec_error == 0)
             r.exit_word = launch_exit_code();
     }
+    // The hooks go in the reverse order they came in.
+    bool searches_open = long_names && long_names_end() != 0;
     unsigned critical_flags = *critical ? critical_end() : 0;
     if (*version)
         set_dos_version(own_version);
@@ -260,7 +271,8 @@ run_case(int cases, int results)
         r.trace_flags = trace.cut || n != trace.used ? trace_was_cut : 0;
         dos_seek(capture_trace, 0, 1);
     }
-    r.trace_flags = (uint16_t)(r.trace_flags | critical_flags);
+    r.trace_flags = (uint16_t)(r.trace_flags | critical_flags
+                               | (searches_open ? searches_left_open : 0));
     // The child's own handles are gone; ours to its files are all that
     // keeps them open, so close what it wrote to now.
     for (int n = 0; n < 3; ++n)

@@ -194,6 +194,7 @@ case_of(const std::vector<std::string> &args, const run_options &o)
     }
     c.err = o.close_stderr ? dos_stream::closed : dos_stream::capture;
     c.trace = o.dos.trace;
+    c.long_names = o.dos.long_names;
     c.critical = o.dos.critical;
     c.dos_version = o.dos.dos_version;
     return c;
@@ -294,6 +295,7 @@ run_under_dos(const std::vector<std::string> &args, const run_options &o)
     r.err = got.err;
     r.dos_calls = dos_trace_calls(got.trace);
     r.dos_calls_cut = got.trace_cut;
+    r.dos_searches_left_open = got.searches_left_open;
     r.critical_errors = got.critical_errors;
     r.critical_answer = got.critical_answer;
     r.critical_reached_parent = got.critical_reached_launcher;

@@ -30,23 +30,24 @@ namespace {
 //
 // A case: u16 size of the head, u16 size of the environment block, then
 // the head: the three stream modes (stdin, stdout, stderr), flags (bit 0:
-// close the marker file afterwards; bit 1: trace the DOS calls), u16 runs
-// in a row, the tail's length byte, the size of its text and the text,
-// then the program, the working directory, the stdout file, the name
-// that meets critical errors and the DOS version to report, each ended by
-// NUL; then the environment block, ended by an empty string. Numbers
-// are little-endian. A result: u16 EXEC's DOS error (0: started), u16 the
-// exit code word of AH=4Dh, u32 the ends of the capture files of stdout
-// and stderr after the case, u16 the size of its trace in TRACE.BIN
-// (after those of the cases before it), u16 flags (bit 0: the trace was
-// cut short; with a critical name, bit 1: the launcher's INT 24h handler
-// was reached, bit 2: its vector was back after the run, bits 4-7: the
-// critical errors raised, bits 8-15: the answer to the last). A trace holds, for each call, u16 AX, then 0, or 1 and the
-// name the call was given, ended by NUL.
+// close the marker file afterwards; bit 1: trace the DOS calls; bit 3: A:
+// a long-name volume), u16 runs in a row, the tail's length byte, the size
+// of its text and the text, then the program, the working directory, the
+// stdout file, the name that meets critical errors and the DOS version to
+// report, each ended by NUL; then the environment block, ended by an empty
+// string. Numbers are little-endian. A result: u16 EXEC's DOS error (0:
+// started), u16 the exit code word of AH=4Dh, u32 the ends of the capture
+// files of stdout and stderr after the case, u16 the size of its trace in
+// TRACE.BIN (after those of the cases before it), u16 flags (bit 0: the
+// trace was cut short; with a critical name, bit 1: the launcher's INT 24h
+// handler was reached, bit 2: its vector was back after the run, bits 4-7:
+// the critical errors raised, bits 8-15: the answer to the last; bit 3:
+// long-name searches were left open). A trace holds, for each call, u16
+// AX, then 0, or 1 and the name the call was given, ended by NUL.
 
 constexpr size_t result_size = 16;
-constexpr unsigned case_marker = 1, case_traced = 2;
-constexpr unsigned trace_was_cut = 1;
+constexpr unsigned case_marker = 1, case_traced = 2, case_long_names = 8;
+constexpr unsigned trace_was_cut = 1, searches_left_open = 8;
 constexpr unsigned critical_reached_launcher = 2, critical_vector_kept = 4;
 
 void
@@ -238,6 +239,7 @@ read_outcomes(const std::string &drive, chunk_state &st)
         o.critical_vector_kept = flags & critical_vector_kept;
         o.critical_errors = (int)(flags >> 4 & 15);
         o.critical_answer = o.critical_errors ? (int)(flags >> 8) : -1;
+        o.searches_left_open = flags & searches_left_open;
         if (exec_error != 0) {
             o.kind = dos_outcome::not_started;
             o.exec_error = (int)exec_error;
@@ -423,7 +425,8 @@ encode_case(const dos_case &c)
     head += (char)c.in;
     head += (char)c.out;
     head += (char)c.err;
-    head += (char)((c.marker ? case_marker : 0) | (c.trace ? case_traced : 0));
+    head += (char)((c.marker ? case_marker : 0) | (c.trace ? case_traced : 0)
+                   | (c.long_names ? case_long_names : 0));
     put16(head, (unsigned)c.repeat);
     head += (char)(c.tail_length < 0 ? (int)c.tail.size() : c.tail_length);
     head += (char)c.tail.size();
@@ -456,6 +459,7 @@ decode_case(const std::string &record)
     c.err = (dos_stream)record[at + 2];
     c.marker = record[at + 3] & case_marker;
     c.trace = record[at + 3] & case_traced;
+    c.long_names = record[at + 3] & case_long_names;
     c.repeat = (int)get16(record, at + 4);
     c.tail_length = (unsigned char)record[at + 6];
     size_t tail_size = (unsigned char)record[at + 7];
@@ -708,7 +712,7 @@ save_outcomes(const std::string &path, const std::vector<std::string> &records,
         put32(fixed, (unsigned long)(uint32_t)o.status);
         put32(fixed, (unsigned long)(uint32_t)o.end_type);
         put32(fixed, (unsigned long)(uint32_t)o.exec_error);
-        fixed += (char)o.trace_cut;
+        fixed += (char)(o.trace_cut | o.searches_left_open << 1);
         put32(fixed, (unsigned long)(uint32_t)o.critical_errors);
         put32(fixed, (unsigned long)(uint32_t)o.critical_answer);
         fixed += (char)o.critical_reached_launcher;
@@ -740,7 +744,8 @@ load_outcomes(const std::string &path)
         o.status = (int)(int32_t)get32(fixed, 1);
         o.end_type = (int)(int32_t)get32(fixed, 5);
         o.exec_error = (int)(int32_t)get32(fixed, 9);
-        o.trace_cut = fixed[13] != 0;
+        o.trace_cut = fixed[13] & 1;
+        o.searches_left_open = fixed[13] & 2;
         o.critical_errors = (int)(int32_t)get32(fixed, 14);
         o.critical_answer = (int)(int32_t)get32(fixed, 18);
         o.critical_reached_launcher = fixed[22] != 0;

@@ -39,6 +39,7 @@ struct dos_case {
     int repeat = 1;        // runs in a row (the benchmark's blocks)
     bool marker = false;   // then close a marker file (the benchmark's clock)
     bool trace = false;    // record the DOS calls of its runs
+    bool long_names = false;  // A: a long-name volume (dos/long_names.cpp)
     // A name whose calls meet a drive that is not ready (INT 24h), as the
     // writes to stdout do when it is that file.
     std::string critical;
@@ -66,6 +67,7 @@ struct dos_outcome {
     std::string out, err;
     std::string trace;       // the DOS calls, as the launcher wrote them
     bool trace_cut = false;  // it had no room left for them all
+    bool searches_left_open = false;  // long-name searches never ended
     // With a critical name: the critical errors raised (up to 15), the
     // answer to the last, whether the launcher's own handler was reached,
     // and whether its vector was in place again after the run.
