@@ -42,6 +42,8 @@ SECTIONS
   . = 0;
   .data : AT(0x20 + __data_seg * 16)
   {
+    /* Offset 0 is the null pointer: no object may lie there. */
+    LONG(0)
     *(.rodata .rodata.*)
     *(.data .data.*)
     . = ALIGN(4);
