@@ -146,6 +146,13 @@ make_images(const std::string &dir)
             tool({"mattrib", "-i", fix, e.attributes, image_path(e.path)},
                  log);
     }
+    for (const dos_fixture::made_entry &e : dos_fixture::made_image) {
+        std::string content = e.head;
+        for (unsigned i = 0; i < e.count; ++i)
+            content += e.unit;
+        write_file(scratch, content + e.tail);
+        tool({"mcopy", "-i", fix, scratch, image_path(e.path)}, log);
+    }
     // The full disk: one file as large as its free space, whose last
     // cluster is full, so that any byte more needs a cluster there is not.
     tool({"mkfs.fat", "-C", "-i", "18181819", "-s", "1", full, "160"}, log);
