@@ -265,6 +265,18 @@ TEST_F(Dos, RuntimeFailures)
     });
 }
 
+// The vector's pointers and the text it is split from share the free
+// space: 8,000 one-letter words fit (6 bytes each), 12,000 do not.
+TEST_F(Dos, VectorSize)
+{
+    check_starts({
+        {"8,000 words", " @FITS.RSP", -1, {"LC_ALL=C"}, 1,
+         program_name + ": too many arguments\n"},
+        {"12,000 words", " @MANY.RSP", -1, {"LC_ALL=C"}, 1,
+         program_name + ": Argument list too long\n"},
+    });
+}
+
 // Stdin closed: the response file or device opened takes handle 0.
 TEST_F(Dos, StdinClosed)
 {

@@ -89,7 +89,7 @@ struct made_entry {
 
 // A long word between "x" and "z" makes a diagnostic line of 44 bytes more
 // under element 0 "c:/bin/verit.exe"; blanks fill more than half the free
-// space; one-letter words are too many for the vector.
+// space; one-letter words fit the vector or are too many for it.
 constexpr unsigned long_line_word = 44;
 constexpr made_entry made_image[] = {
     {"L4094.RSP", "x ", "w", 4094 - long_line_word, " z"},
@@ -98,6 +98,7 @@ constexpr made_entry made_image[] = {
     {"L9000.RSP", "x ", "w", 9000 - long_line_word, " z"},
     {"L40000.RSP", "x ", "w", 40000 - long_line_word, " z"},
     {"PAD.RSP", "", " ", 34000, ""},
+    {"FITS.RSP", "", "x ", 8000, ""},
     {"MANY.RSP", "", "x ", 12000, ""},
 };
 
