@@ -32,7 +32,7 @@
 
 namespace {
 
-// What a word's characters said about it while it was unquoted.
+// What a word's characters said about it, quoted or not.
 struct word_marks {
     bool at_file;          // its first character is an unquoted "@"
     bool wildcard;         // it has an unquoted "*" or "?"
