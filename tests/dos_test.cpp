@@ -310,15 +310,20 @@ TEST_F(Dos, LongLines)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, line + "\n");
     }
-    for (size_t n : {4090u, 4095u, 9000u}) {
-        SCOPED_TRACE("--help under a name of " + std::to_string(n));
+    for (size_t n : {4094u, 4095u, 9000u}) {
+        SCOPED_TRACE("a usage line of " + std::to_string(n));
         run_options o;
-        o.argv0 = "C:\\" + std::string(n - 3, 'V');
+        o.argv0 = "C:\\" + std::string(n - 21, 'V');
+        const std::string line = "Usage: " + o.argv0 + " EXPRESSION";
+        EXPECT_EQ(line.size(), n);
         run_result r = run({"--help"}, o);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out.rfind("Usage: " + o.argv0 + " EXPRESSION\n", 0), 0u);
+        EXPECT_EQ(r.out.rfind(line + "\n", 0), 0u);
         EXPECT_EQ(r.err, "");
     }
+    const std::string word(9000, 'w');
+    check("verit", {{"(", "x", "=", "x", word}, 1,
+                    "')' expected, found " + word + "\n"});
 }
 
 // Only POSIXLY_CORRECT counts, with any value; whether it is set does not
