@@ -78,7 +78,7 @@ constexpr entry fixture_image[] = {
 };
 
 // Files of A: made of a unit repeated, too large to write out: HEAD, UNIT
-// COUNT times, then TAIL.
+// COUNT times, then TAIL. They go on the image first, before those above.
 struct made_entry {
     const char *path;
     const char *head;
