@@ -62,5 +62,8 @@ size_t pending_output_bytes(FILE *stream);
 /// that text to the console. Elsewhere no console wants it: always 0.
 int gather_console_text(FILE *stream);
 
+/// Whether the environment holds the variable NAME, with any value.
+int is_in_environment(const char *name);
+
 /// Whether the name the program was started under asks for the bracket form.
 int is_bracket_name(const char *argv0);

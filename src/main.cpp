@@ -30,7 +30,7 @@ main(int argc, char **argv)
     if (argc > 0 && argv[0] != nullptr && is_bracket_name(argv[0])) {
         // Only a lone operand can be an option: the search of the
         // environment is left to that case.
-        if (argc == 2 && getenv("POSIXLY_CORRECT") == nullptr)
+        if (argc == 2 && !is_in_environment("POSIXLY_CORRECT"))
             offer_standard_options(argc, argv);
         --argc;
         if (argc <= 1)

@@ -59,12 +59,23 @@ operands(const std::string &text)
     return words(all.begin() + 1, all.end());
 }
 
+// The error of a vector that cannot be built, with the element 0 it had.
 int
-failure(const std::string &text, size_t space_size = 65536)
+failure(const std::string &text, size_t space_size = 65536,
+        std::string *name = nullptr, int whole_line = 0)
 {
-    int status = 0;
-    split(text, space_size, "V.EXE", 0, &status);
-    return status;
+    std::vector<char> text_bytes(text.begin(), text.end());
+    text_bytes.push_back('\0');
+    std::string program = "V.EXE";
+    std::vector<void *> space_words(space_size / sizeof(void *) + 1);
+    char *base = (char *)space_words.data();
+    arg_space space = {base, base + space_size};
+    char **argv = nullptr;
+    int status = build_arguments(&space, program.data(), text_bytes.data(),
+                                 text.size(), whole_line, &argv);
+    if (name && status < 0 && space.next > (char *)argv)
+        *name = argv[0];
+    return status < 0 ? status : 0;
 }
 
 struct split_case {
@@ -83,12 +94,22 @@ protected:
             {"self.rsp", "@self.rsp"},
             {"empty.rsp", ""},
             {"wild.rsp", "*.txt"},
+            {"eof.rsp", "3 -lt 5\r\n\x1a" "junk\x1a" "more"},
+            {"eof0.rsp", "\x1a" "junk"},
+            // A name with a wildcard is never read, whatever it matches.
+            {"wild?.rsp", "opened"},
+            {"*.rsp", "opened"},
         };
         directory = {
             {"*.txt", {"A.TXT", "B.TXT"}},
             {"sub\\*.c", {"X.C"}},
             {"c:*", {".", "..", "F"}},
             {"[*.exe", {"[.EXE"}},
+            {"@*.rsp", {"@X.RSP"}},
+            {"su?\\*.c", {"X.C"}},
+            {"*\\*", {"X.C"}},
+            {"noe*", {"NOEXT.", "NOEXT.C"}},
+            {"?*", {"A"}},
         };
     }
 };
@@ -180,6 +201,13 @@ TEST_F(DosArgs, ResponseFiles)
         {"\"@args.rsp\"", {"@args.rsp"}},
         {"x@args.rsp", {"x@args.rsp"}},
         {"@\"args.rsp\"", {"x", "-a", "y z", "-n"}},
+        // Its words end at its first Ctrl-Z.
+        {"@eof.rsp q", {"3", "-lt", "5", "q"}},
+        {"p @eof0.rsp q", {"p", "q"}},
+        // A wildcard in the name: the word is a pattern, quoted or not.
+        {"@*.rsp", {"@X.RSP"}},
+        {"@wild?.rsp", {"@wild?.rsp"}},
+        {"@\"wild?.rsp\"", {"@wild?.rsp"}},
     };
     for (const split_case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -209,6 +237,13 @@ TEST_F(DosArgs, Wildcards)
         {"*.none", {"*.none"}},
         {"\"*.txt\"", {"*.txt"}},
         {"\"*\".txt", {"*.txt"}},
+        // No DOS name holds a quoted "*" or "?": the word stays, unquoted.
+        {"\"?\"*", {"?*"}},
+        // DOS takes wildcards in the last component only.
+        {"su?\\*.c", {"su?\\*.c"}},
+        {"*\\*", {"*\\*"}},
+        // A name without an extension has no final dot.
+        {"noe*", {"NOEXT", "NOEXT.C"}},
     };
     for (const split_case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -230,4 +265,30 @@ TEST_F(DosArgs, TooLong)
     directory["*"] = words(1000, "NAME.EXT");
     EXPECT_EQ(failure("*", 8192), args_too_long);
     EXPECT_EQ(failure("a b", 8), args_too_long);
+}
+
+// A failure keeps element 0, which the runtime's message begins with.
+TEST_F(DosArgs, FailureKeepsElementZero)
+{
+    std::string name;
+    EXPECT_EQ(failure("a b", 2 * sizeof(char *), &name), args_too_long);
+    EXPECT_EQ(name, "v.exe");
+    name.clear();
+    EXPECT_EQ(failure("VERIT @self.rsp", 4096, &name, 1),
+              args_nested_too_deeply);
+    EXPECT_EQ(name, "VERIT");
+}
+
+// A response file that takes the room left to the last byte fits; one
+// byte more does not. Its text and the vector's pointers share the space:
+// element 0, the file's one word and the final null.
+TEST_F(DosArgs, ResponseFileAtTheRoomLeft)
+{
+    const size_t space_size = 4096;
+    const size_t fits = space_size - 1 - 3 * sizeof(char *);
+    files["room.rsp"] = "w" + std::string(fits - 1, ' ');
+    EXPECT_EQ(split("@room.rsp", space_size),
+              (words{"c:/bin/verit.exe", "w"}));
+    files["room.rsp"] += " ";
+    EXPECT_EQ(failure("@room.rsp", space_size), args_too_long);
 }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "cases.h"
+#include "fixture.h"
 #include "pred_fixture.h"
 
 #ifndef VERIT_PACKAGE_VERSION
@@ -128,6 +129,22 @@ TEST_F(Dos, ResponseFiles)
         {" x y@ARGS.RSP z", 1, "y@ARGS.RSP: binary operator expected\n"},
         {" x @ z", 1, "@: binary operator expected\n"},
         {" @NOFILE = @NOFILE", 0, ""},
+        // Text ends at its first Ctrl-Z, as COPY CON and EDLIN leave it.
+        {" @CTRLZ.RSP", 0, ""},
+        // A device is no response file, in any folder, with any extension.
+        {" x @NUL z", 1, "@NUL: binary operator expected\n"},
+        {" x @nul.txt z", 1, "@nul.txt: binary operator expected\n"},
+        {" x @PRN z", 1, "@PRN: binary operator expected\n"},
+        {" x @AUX z", 1, "@AUX: binary operator expected\n"},
+        {" x @CLOCK$ z", 1, "@CLOCK$: binary operator expected\n"},
+        {" x @A:\\SUB\\NUL.RSP z", 1,
+         "@A:\\SUB\\NUL.RSP: binary operator expected\n"},
+        // A name with a wildcard is never read: the word is a pattern.
+        {" x @*.RSP z", 1, "@*.RSP: binary operator expected\n"},
+        {" x @ARGS.RS? z", 1, "@ARGS.RS?: binary operator expected\n"},
+        {" x @\"ARGS.RS?\" z", 1, "@ARGS.RS?: binary operator expected\n"},
+        // Last: read as a file, CON would wait for the keyboard.
+        {" x @CON z", 1, "@CON: binary operator expected\n"},
     });
     // A path to the file, from another drive.
     check_tails("C:\\EMPTY", {
@@ -153,6 +170,16 @@ TEST_F(Dos, Wildcards)
     });
     check_tails("A:\\", {
         {" x wild/b*.txt z", 1, "wild/B1.TXT: binary operator expected\n"},
+        // Wildcards in the last component only.
+        {" x W?LD\\B*.TXT z", 1, "W?LD\\B*.TXT: binary operator expected\n"},
+        {" x SU?\\*.EXE z", 1, "SU?\\*.EXE: binary operator expected\n"},
+    });
+    check_tails("A:\\WILD", {
+        // A name without an extension has no final dot.
+        {" x NOE* z", 1, "NOEXT: binary operator expected\n"},
+        {" x NOEXT.* z", 1, "NOEXT: binary operator expected\n"},
+        // A quoted "*" or "?" matches nothing: the word stays, unquoted.
+        {" x B\"?\".* z", 1, "B?.*: binary operator expected\n"},
     });
 }
 
@@ -172,6 +199,181 @@ TEST_F(Dos, ElementZero)
     r = run({}, o);
     EXPECT_EQ(r.out.rfind("Usage: " + program_name + " EXPRESSION\n", 0),
               0u) << r.out;
+}
+
+// A run started as DOS programs start it: a command tail with its length
+// byte, and the environment block's strings as given.
+struct start_case {
+    const char *label;
+    std::string tail;
+    int tail_length;  // -1: the text's length
+    std::vector<std::string> env;
+    int status;
+    std::string err;  // whole
+};
+
+void
+check_starts(const std::vector<start_case> &rows, bool close_stdin = false)
+{
+    for (const start_case &c : rows) {
+        SCOPED_TRACE(c.label);
+        run_options o;
+        o.dos.tail = c.tail;
+        o.dos.tail_length = c.tail_length;
+        o.dos.cwd = "A:\\";
+        o.env = c.env;
+        o.close_stdin = close_stdin;
+        run_result r = run({}, o);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The block's variables end at its first pair of NULs, whatever comes
+// first; the program's path follows its count of strings. The tail is the
+// line unless its length byte is 7Fh and CMDLINE is set.
+TEST_F(Dos, EnvironmentBlock)
+{
+    const std::string y = ": y: binary operator expected\n";
+    // 126 bytes: with its CR the tail fills the PSP's 127.
+    std::string full_tail = " x" + std::string(120, ' ') + " y z";
+    ASSERT_EQ(full_tail.size(), 126u);
+    check_starts({
+        {"no variables", " x y z", -1, {}, 1, program_name + y},
+        {"an empty string first", " x y z", -1, {"", "A=1"}, 1,
+         program_name + y},
+        {"CMDLINE after an empty string", " a", 0x7f,
+         {"", "CMDLINE=V x y z"}, 1, "V" + y},
+        {"CMDLINE=", " a", 0x7f, {"CMDLINE="}, 1, ""},
+        {"7Fh, no CMDLINE", full_tail, 0x7f, {"LC_ALL=C"}, 1,
+         program_name + y},
+        {"7Fh, a short tail, no CMDLINE", " x y z", 0x7f, {"LC_ALL=C"}, 1,
+         program_name + y},
+        {"7Fh, XCMDLINE", full_tail, 0x7f, {"XCMDLINE=V a"}, 1,
+         program_name + y},
+        {"a short tail, CMDLINE left over", " x y z", -1,
+         {"CMDLINE=V a b c"}, 1, program_name + y},
+    });
+}
+
+// The runtime's own failures begin with element 0, as every diagnostic
+// does: CMDLINE's first word, or the converted path.
+TEST_F(Dos, RuntimeFailures)
+{
+    const std::string deep = ": @FILE words nested too deeply\n";
+    const std::string big = ": Argument list too long\n";
+    check_starts({
+        {"nested, from the tail", " @SELF.RSP", -1, {"LC_ALL=C"}, 1,
+         program_name + deep},
+        {"nested, from CMDLINE", " a", 0x7f,
+         {"CMDLINE=C:\\X\\V.EXE @A:\\SELF.RSP"}, 1, "C:\\X\\V.EXE" + deep},
+        {"too long, from the tail", " @MANY.RSP", -1, {"LC_ALL=C"}, 1,
+         program_name + big},
+        {"too long, from CMDLINE", " a", 0x7f,
+         {"CMDLINE=\"A B\" @A:\\MANY.RSP"}, 1, "A B" + big},
+    });
+}
+
+// The vector's pointers and the text it is split from share the free
+// space: 8,000 one-letter words fit (6 bytes each), 12,000 do not.
+TEST_F(Dos, VectorSize)
+{
+    check_starts({
+        {"8,000 words", " @FITS.RSP", -1, {"LC_ALL=C"}, 1,
+         program_name + ": too many arguments\n"},
+        {"12,000 words", " @MANY.RSP", -1, {"LC_ALL=C"}, 1,
+         program_name + ": Argument list too long\n"},
+    });
+}
+
+// Stdin closed: the response file or device opened takes handle 0.
+TEST_F(Dos, StdinClosed)
+{
+    check_starts({
+        {"a file", " @ARGS.RSP", -1, {"LC_ALL=C"}, 1,
+         program_name + ": a b: binary operator expected\n"},
+        {"a device", " x @NUL z", -1, {"LC_ALL=C"}, 1,
+         program_name + ": @NUL: binary operator expected\n"},
+        {"a device, twice", " @NUL = @NUL", -1, {"LC_ALL=C"}, 0, ""},
+    }, true);
+}
+
+// Lines of every length are written whole, a buffer after another:
+// diagnostics as long as a response file's word, the usage line as long
+// as CMDLINE's first word. The 40,000-byte file, larger than 32 KiB and
+// than half the free space, is read in two and moved over itself.
+TEST_F(Dos, LongLines)
+{
+    for (const dos_fixture::made_entry &e : dos_fixture::made_image) {
+        if (strcmp(e.unit, "w") != 0)
+            continue;
+        SCOPED_TRACE(e.path);
+        run_options o;
+        o.dos.tail = std::string(" @") + e.path;
+        o.dos.cwd = "A:\\";
+        run_result r = run({}, o);
+        const std::string line = program_name + ": "
+                                 + std::string(e.count, 'w')
+                                 + ": binary operator expected";
+        EXPECT_EQ(line.size(), e.count + dos_fixture::long_line_word);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, line + "\n");
+    }
+    for (size_t n : {4094u, 4095u, 9000u}) {
+        SCOPED_TRACE("a usage line of " + std::to_string(n));
+        run_options o;
+        o.argv0 = "C:\\" + std::string(n - 21, 'V');
+        const std::string line = "Usage: " + o.argv0 + " EXPRESSION";
+        EXPECT_EQ(line.size(), n);
+        run_result r = run({"--help"}, o);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(line + "\n", 0), 0u);
+        EXPECT_EQ(r.err, "");
+    }
+    const std::string word(9000, 'w');
+    check("verit", {{"(", "x", "=", "x", word}, 1,
+                    "')' expected, found " + word + "\n"});
+}
+
+// Only POSIXLY_CORRECT counts, with any value; whether it is set does not
+// depend on the room its value would take (the response file's blanks
+// leave less than the value's 24,000 bytes).
+TEST_F(Dos, PosixlyCorrect)
+{
+    struct env_case {
+        std::string label;
+        std::vector<std::string> env;
+        std::string cmdline;
+        bool help;
+    };
+    const std::string long_value(24000, 'p');
+    const env_case cases[] = {
+        {"POSIXLY_CORRECT=1", {"POSIXLY_CORRECT=1"}, "[ --help", false},
+        {"POSIXLY_CORRECT=", {"POSIXLY_CORRECT="}, "[ --help", false},
+        {"after an empty string", {"", "POSIXLY_CORRECT=1"}, "[ --help",
+         false},
+        {"POSIXLY_CORRECTLY=1", {"POSIXLY_CORRECTLY=1"}, "[ --help", true},
+        {"POSIXLY_CORREC=1", {"POSIXLY_CORREC=1"}, "[ --help", true},
+        {"XPOSIXLY_CORRECT=1", {"XPOSIXLY_CORRECT=1"}, "[ --help", true},
+        {"unset, a full space", {}, "[ @A:\\PAD.RSP --help", true},
+        {"a long value, a full space", {"POSIXLY_CORRECT=" + long_value},
+         "[ @A:\\PAD.RSP --help", false},
+    };
+    for (const env_case &c : cases) {
+        SCOPED_TRACE(c.label + ", CMDLINE=" + c.cmdline);
+        run_options o;
+        o.dos.tail = " a";
+        o.dos.tail_length = 0x7f;
+        o.env = c.env;
+        o.env.push_back("CMDLINE=" + c.cmdline);
+        run_result r = run({}, o);
+        EXPECT_EQ(r.status, c.help ? 0 : 1);
+        EXPECT_EQ(r.out.rfind("Usage: [ EXPRESSION", 0) == 0, c.help)
+            << r.out.substr(0, 80);
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 // "[" is the last component after "\", "/" or ":", less a final ".exe" in

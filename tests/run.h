@@ -17,6 +17,7 @@ struct dos_options {
     // element 0 from the environment block. Without it the whole vector,
     // element 0 first, goes in CMDLINE, as DOS programs pass long lines.
     std::optional<std::string> tail;
+    int tail_length = -1;     // the tail's length byte, else its text's
     std::string program;      // the DOS program to start, else verit.exe
     std::string cwd;          // the DOS working directory, else an empty one
     std::string stdout_file;  // stdout to this DOS file, made anew

@@ -8,13 +8,18 @@
 //   outside the quoted part; every other backslash is literal, so a
 //   quoted word cannot end in one: write its backslashes after the quote.
 // - A word whose first character is an unquoted "@" and whose rest names a
-//   file that opens is replaced by that file's words, split by the same
-//   rules; files may name files so to a depth of args_max_nesting, and one
-//   level more is an error. When the file does not open the word is kept.
-// - A word with an unquoted "*" or "?" becomes the names that match it,
-//   in the order of the directory, each after the word's directory part
-//   as typed (up to the last "/", "\" or ":"); "." and "..", hidden and
-//   system files are left out. When none matches the word is kept.
+//   file that opens is replaced by that file's words up to its first
+//   Ctrl-Z (1Ah), split by the same rules; files may name files so to a
+//   depth of args_max_nesting, and one level more is an error. When the
+//   file does not open, or is a device, the word is kept. A rest with "*"
+//   or "?" is never opened: the word goes on to the wildcard rule.
+// - A word with an unquoted "*" or "?" in its last component becomes the
+//   names that match it, in the order of the directory, each after the
+//   word's directory part as typed (up to the last "/", "\" or ":"); ".",
+//   "..", hidden and system files are left out, and a name without an
+//   extension has no final dot. When none matches the word is kept; so it
+//   is when its directory part has a wildcard or it has a quoted "*" or
+//   "?", which no DOS name holds.
 // - Element 0 is the program's path with A-Z lower-cased and "\" written
 //   as "/"; or, for a text that is a whole command line, its first word,
 //   unquoted but neither expanded nor converted (the program's path when
@@ -27,10 +32,11 @@
 
 namespace {
 
-// What a word's characters said about it while it was unquoted.
+// What a word's characters said about it, quoted or not.
 struct word_marks {
-    bool at_file;   // its first character is an unquoted "@"
-    bool wildcard;  // it has an unquoted "*" or "?"
+    bool at_file;          // its first character is an unquoted "@"
+    bool wildcard;         // it has an unquoted "*" or "?"
+    bool quoted_wildcard;  // it has a quoted one
 };
 
 }  // namespace
@@ -74,12 +80,12 @@ take_word(char **p, char *end, word_marks &marks)
         } else if (c == '"') {
             in_quotes = !in_quotes;
             continue;
+        } else if (c == '*' || c == '?') {
+            (in_quotes ? marks.quoted_wildcard : marks.wildcard) = true;
         } else if (!in_quotes) {
             if (is_blank(c))
                 break;
-            if (c == '*' || c == '?')
-                marks.wildcard = true;
-            else if (c == '@' && w == start)
+            if (c == '@' && w == start)
                 marks.at_file = true;
         }
         *w++ = c;
@@ -94,17 +100,28 @@ take_word(char **p, char *end, word_marks &marks)
 static int
 expand_wildcard(arg_space *space, char *pattern)
 {
+    // DOS matches wildcards in the last component only.
     size_t dir_length = 0;
-    for (size_t i = 0; pattern[i] != '\0'; ++i)
+    size_t first_wildcard = (size_t)-1;
+    for (size_t i = 0; pattern[i] != '\0'; ++i) {
         if (pattern[i] == '/' || pattern[i] == '\\' || pattern[i] == ':')
             dir_length = i + 1;
+        else if ((pattern[i] == '*' || pattern[i] == '?')
+                 && first_wildcard == (size_t)-1)
+            first_wildcard = i;
+    }
+    if (first_wildcard < dir_length)
+        return push(space, pattern);
     int found = 0;
     char name[args_name_size];
     for (int r = args_find_first(pattern, name); r == 0;
          r = args_find_next(name)) {
         if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
             continue;
-        size_t n = strlen(name) + 1;
+        size_t n = strlen(name);
+        if (n > 0 && name[n - 1] == '.')
+            name[--n] = '\0';
+        ++n;
         if ((size_t)(space->limit - space->next) < dir_length + n)
             return args_too_long;
         space->limit -= dir_length + n;
@@ -121,8 +138,8 @@ static int split_text(arg_space *space, char *text, size_t length,
                       int depth);
 
 // "@NAME": the words of NAME, when it opens, take the word's place. Its
-// text is read into the free space and moved to the top, where it is split
-// and stays.
+// text, up to a Ctrl-Z, is read into the free space and moved to the top,
+// where it is split and stays.
 static int
 expand_file(arg_space *space, char *word, int depth)
 {
@@ -136,6 +153,9 @@ expand_file(arg_space *space, char *word, int depth)
         return args_too_long;
     if (depth >= args_max_nesting)
         return args_nested_too_deeply;
+    // DOS text ends at its first Ctrl-Z.
+    if (const void *eof = memchr(space->next, 0x1a, (size_t)size))
+        size = (const char *)eof - space->next;
     char *text = space->limit - size - 1;
     memmove(text, space->next, (size_t)size);
     space->limit = text;
@@ -155,9 +175,9 @@ split_text(arg_space *space, char *text, size_t length, int depth)
         word_marks marks;
         char *word = take_word(&p, end, marks);
         int status;
-        if (marks.at_file)
+        if (marks.at_file && !marks.wildcard && !marks.quoted_wildcard)
             status = expand_file(space, word, depth);
-        else if (marks.wildcard)
+        else if (marks.wildcard && !marks.quoted_wildcard)
             status = expand_wildcard(space, word);
         else
             status = push(space, word);
@@ -184,6 +204,7 @@ build_arguments(arg_space *space, char *program, char *text, size_t length,
                 int whole_line, char ***argv)
 {
     char **vector = (char **)space->next;
+    *argv = vector;
     char *p = text;
     char *end = text + length;
     int status;
@@ -202,6 +223,5 @@ build_arguments(arg_space *space, char *program, char *text, size_t length,
         status = push(space, nullptr);
     if (status != 0)
         return status;
-    *argv = vector;
     return (int)((char **)space->next - vector) - 1;
 }

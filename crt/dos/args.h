@@ -26,15 +26,16 @@ constexpr int args_max_nesting = 8;
 /// Build the vector in SPACE from TEXT, LENGTH bytes that are split in
 /// place (so one byte more must be writable). Element 0 is the path
 /// PROGRAM, converted in place; or, when TEXT is a WHOLE_LINE, its first
-/// word as given. Returns the count of elements with *ARGV set (ended by a
-/// null), or one of the errors above. The words stay where they were split.
+/// word as given. Returns the count of elements in *ARGV (ended by a
+/// null), or one of the errors above; even then *ARGV begins with element
+/// 0 when the space held its pointer. The words stay where they were split.
 int build_arguments(arg_space *space, char *program, char *text,
                     size_t length, int whole_line, char ***argv);
 
 // ---- The file layer ----
 
 /// Read the whole file NAME into BUF, which holds SIZE bytes: its length,
-/// -1 when it does not open, -2 when it is longer than SIZE.
+/// -1 when it does not open or is a device, -2 when it is longer than SIZE.
 long args_read_file(const char *name, char *buf, size_t size);
 /// The room a found name takes: a long one, its NUL included.
 constexpr size_t args_name_size = 260;

@@ -6,12 +6,19 @@
 #include "args.h"
 #include "dos.h"
 
+// A device (NUL, CON, PRN, in any folder, with any extension) is no file:
+// reading one would wait for the keyboard or never end.
 long
 args_read_file(const char *name, char *buf, size_t size)
 {
     int handle = dos_open(name, dos_read_only);
     if (handle < 0)
         return -1;
+    int info = dos_device_info(handle);
+    if (info >= 0 && (info & dos_info_device) != 0) {
+        dos_close(handle);
+        return -1;
+    }
     size_t total = 0;
     for (;;) {
         size_t want = size - total;

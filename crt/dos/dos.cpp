@@ -458,22 +458,20 @@ dos_far_equal(uint16_t segment, uint16_t offset, const void *data,
 }
 
 uint16_t
-dos_far_skip_strings(uint16_t segment, uint16_t offset)
+dos_far_pair_of_nuls(uint16_t segment)
 {
-    uint32_t di = offset;
+    uint32_t di = 0;
     asm("pushw %%es\n\t"
         "movw %w1, %%es\n\t"
-        "xorb %%al, %%al\n\t"
-        "jmp 2f\n"
+        "xorb %%al, %%al\n"
         "1:\n\t"
         "movl $0xffff, %%ecx\n\t"
-        "repne scasb\n"
-        "2:\n\t"
+        "repne scasb\n\t"
         "cmpb %%al, %%es:(%%edi)\n\t"
         "jne 1b\n\t"
         "popw %%es"
         : "+D"(di)
         : "r"(segment)
         : "eax", "ecx", "cc", "memory");
-    return (uint16_t)di;
+    return (uint16_t)(di - 1);
 }

@@ -128,6 +128,21 @@ uint16_t dos_far_find(uint16_t segment, uint16_t offset, uint8_t byte,
                       uint16_t limit);
 int dos_far_equal(uint16_t segment, uint16_t offset, const void *data,
                   size_t size);
-/// The offset of the empty string that ends the NUL-terminated strings
-/// from OFFSET on (the environment block's variables).
-uint16_t dos_far_skip_strings(uint16_t segment, uint16_t offset);
+/// The offset of the first of the first two NULs in a row from offset 0
+/// on: where an environment block's variables end.
+uint16_t dos_far_pair_of_nuls(uint16_t segment);
+
+// ---- The environment block (env.cpp) ----
+
+/// The segment of the program's environment block, or 0.
+inline uint16_t
+dos_environment()
+{
+    return dos_far_word(dos_psp, 0x2c);
+}
+/// The offset in ENV of the value of the variable NAME, LENGTH bytes
+/// ("NAME=VALUE"), or 0 when it is not set; nothing is copied.
+uint16_t dos_env_value(uint16_t env, const char *name, size_t length);
+/// The offset in ENV of the program's path after the variables, or 0 when
+/// the block has none.
+uint16_t dos_env_program(uint16_t env);

@@ -1,5 +1,6 @@
-// getenv on the environment block, which lies in a segment of its own: a
-// value is looked up there and copied out when it is asked for.
+// The environment block, which lies in a segment of its own: its variables,
+// which end at the first pair of NULs, and the program's path after them;
+// getenv looks a value up there and copies it out.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
 #include <stdlib.h>
@@ -8,35 +9,55 @@
 #include "dos.h"
 #include "runtime.h"
 
-// The block is at most 32 KiB.
-static constexpr uint16_t env_limit = 0x8000;
+uint16_t
+dos_env_value(uint16_t env, const char *name, size_t length)
+{
+    if (env == 0)
+        return 0;
+    uint16_t end = dos_far_pair_of_nuls(env);
+    // An empty string before the end is skipped, as DOS does not stop there.
+    for (uint16_t off = 0; off < end;) {
+        uint16_t next = dos_far_find(env, off, 0, (uint16_t)(end - off));
+        if ((size_t)(next - off) > length
+            && dos_far_equal(env, off, name, length)
+            && dos_far_byte(env, (uint16_t)(off + length)) == '=')
+            return (uint16_t)(off + length + 1);
+        off = (uint16_t)(next + 1);
+    }
+    return 0;
+}
+
+uint16_t
+dos_env_program(uint16_t env)
+{
+    if (env == 0)
+        return 0;
+    uint16_t end = dos_far_pair_of_nuls(env);
+    // A count of the strings that follow, 1 from DOS 3.0 on, then the path.
+    if (dos_far_word(env, (uint16_t)(end + 2)) == 0)
+        return 0;
+    return (uint16_t)(end + 4);
+}
 
 // "NAME=VALUE" among the block's strings: VALUE, copied into the free
 // space, or null.
 char *
 getenv(const char *name)
 {
-    uint16_t env = dos_far_word(dos_psp, 0x2c);
+    uint16_t env = dos_environment();
     size_t length = strlen(name);
-    if (env == 0 || length == 0 || strchr(name, '=') != nullptr)
+    if (length == 0 || strchr(name, '=') != nullptr)
         return nullptr;
-    uint16_t off = 0;
-    while (dos_far_byte(env, off) != 0) {
-        uint16_t end = dos_far_find(env, off, 0, (uint16_t)(env_limit - off));
-        if (dos_far_equal(env, off, name, length)
-            && dos_far_byte(env, (uint16_t)(off + length)) == '=') {
-            uint16_t value = (uint16_t)(off + length + 1);
-            size_t n = (size_t)(end - value);
-            arg_space &space = dos_free_space;
-            if ((size_t)(space.limit - space.next) < n + 1)
-                return nullptr;
-            char *copy = space.next;
-            dos_far_copy(copy, env, value, n);
-            copy[n] = '\0';
-            space.next += n + 1;
-            return copy;
-        }
-        off = (uint16_t)(end + 1);
-    }
-    return nullptr;
+    uint16_t value = dos_env_value(env, name, length);
+    if (value == 0)
+        return nullptr;
+    size_t n = (size_t)(dos_far_find(env, value, 0, (uint16_t)-value) - value);
+    arg_space &space = dos_free_space;
+    if ((size_t)(space.limit - space.next) < n + 1)
+        return nullptr;
+    char *copy = space.next;
+    dos_far_copy(copy, env, value, n);
+    copy[n] = '\0';
+    space.next += n + 1;
+    return copy;
 }

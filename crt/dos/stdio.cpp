@@ -56,7 +56,8 @@ dos_put(FILE *s, const char *data, size_t size)
     }
     const char *end = data + size;
     while (data < end) {
-        if (s->pos + 2 > s->size)
+        // Room for a byte and a CR LF pair, so that each turn moves on.
+        if (s->pos + 3 > s->size)
             flush_buffer(s);
         const char *lf = (const char *)memchr(data, '\n', (size_t)(end - data));
         size_t run = (size_t)((lf ? lf : end) - data);

@@ -174,3 +174,11 @@ gather_console_text(FILE * /*stream*/)
 {
     return 0;
 }
+
+// A presence needs no copy of the value, so no answer depends on the room
+// left for one.
+int
+is_in_environment(const char *name)
+{
+    return dos_env_value(dos_environment(), name, strlen(name)) != 0;
+}

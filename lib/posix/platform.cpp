@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdio_ext.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,12 @@ int
 gather_console_text(FILE * /*stream*/)
 {
     return 0;
+}
+
+int
+is_in_environment(const char *name)
+{
+    return getenv(name) != nullptr;
 }
 
 int

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: ISC
 #include <io.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 
@@ -251,4 +252,10 @@ pending_output_bytes(FILE *stream)
     if (!(stream->_flag & _IOWRT) || stream->_base == nullptr)
         return 0;
     return (size_t)(stream->_ptr - stream->_base);
+}
+
+int
+is_in_environment(const char *name)
+{
+    return getenv(name) != nullptr;
 }

@@ -74,10 +74,13 @@ constexpr entry fixture_image[] = {
     {"ARGS.RSP", "x \"a b\" z\r\n"},
     {"NEST.RSP", "@ARGS.RSP\r\n"},
     {"LINES.RSP", "-l\r\n\"a b\"\r\n-eq\r\n3\r\n"},
+    {"CTRLZ.RSP", "3 -lt 5\r\n\x1a" "junk\r\n"},
+    {"SELF.RSP", "@SELF.RSP"},
     {"WILD", nullptr},
     {"WILD\\A1.TXT", "x"},
     {"WILD\\A2.TXT", "x"},
     {"WILD\\B1.TXT", "x"},
+    {"WILD\\NOEXT", "x"},
     {"T.BAT", batch_file},
     // Pairs whose later file leads in one part of the date or the time and
     // may trail in the smaller ones: month ends as the last two seconds of
@@ -152,6 +155,31 @@ constexpr long_name long_names[] = {
     {"TOOLSH~1.BAT", "tool.sh.bat"},
     {"LONGFO~1", "Long Folder"},
     {"LONGAR~1.RSP", "Long Args.rsp"},
+};
+
+// Files of A: made of a unit repeated, too large to write out: HEAD, UNIT
+// COUNT times, then TAIL. They go on the image first, before those above.
+struct made_entry {
+    const char *path;
+    const char *head;
+    const char *unit;
+    unsigned count;
+    const char *tail;
+};
+
+// A long word between "x" and "z" makes a diagnostic line of 44 bytes more
+// under element 0 "c:/bin/verit.exe"; blanks fill more than half the free
+// space; one-letter words fit the vector or are too many for it.
+constexpr unsigned long_line_word = 44;
+constexpr made_entry made_image[] = {
+    {"L4094.RSP", "x ", "w", 4094 - long_line_word, " z"},
+    {"L4095.RSP", "x ", "w", 4095 - long_line_word, " z"},
+    {"L5000.RSP", "x ", "w", 5000 - long_line_word, " z"},
+    {"L9000.RSP", "x ", "w", 9000 - long_line_word, " z"},
+    {"L40000.RSP", "x ", "w", 40000 - long_line_word, " z"},
+    {"PAD.RSP", "", " ", 34000, ""},
+    {"FITS.RSP", "", "x ", 8000, ""},
+    {"MANY.RSP", "", "x ", 12000, ""},
 };
 
 // B:, a disk with no free cluster: FULL.TXT fills it to the last byte.

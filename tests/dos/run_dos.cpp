@@ -172,6 +172,7 @@ case_of(const std::vector<std::string> &args, const run_options &o)
         c.env += e + '\0';
     if (o.dos.tail) {
         c.tail = *o.dos.tail;
+        c.tail_length = o.dos.tail_length;
     } else {
         c.env += "CMDLINE=" + dos_command_line(o.argv0, args) + '\0';
         // The tail's length says that CMDLINE holds the line; what fits of

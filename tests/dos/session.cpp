@@ -144,6 +144,16 @@ make_images(const std::string &dir)
     const std::string full = dir + "/FULL.IMG";
     const std::string scratch = dir + "/entry";
     tool({"mkfs.fat", "-C", "-i", "18181818", fix, "1440"}, log);
+    // The large files first, at the start of the data area: behind more
+    // files, one read of a 24,000-byte file under DOSBox was seen to end
+    // after 1,024 bytes, depending on the runs before it.
+    for (const dos_fixture::made_entry &e : dos_fixture::made_image) {
+        std::string content = e.head;
+        for (unsigned i = 0; i < e.count; ++i)
+            content += e.unit;
+        write_file(scratch, content + e.tail);
+        tool({"mcopy", "-i", fix, scratch, image_path(e.path)}, log);
+    }
     for (const dos_fixture::entry &e : dos_fixture::fixture_image) {
         if (e.content == nullptr) {
             tool({"mmd", "-i", fix, image_path(e.path)}, log);
