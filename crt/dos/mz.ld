@@ -11,7 +11,7 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 /* The stack's share of the data segment, below its top: the deepest use
-   measured over the test suite's runs is 4,668 bytes (a diagnostic's
+   measured over the test suite's runs is 4,944 bytes (a diagnostic's
    4 KiB line buffer and the calls that fill it), and interrupts want some
    room besides. The rest goes to the arguments. */
 STACK_SIZE = 0x1800;
