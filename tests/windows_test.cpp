@@ -24,6 +24,9 @@
 #ifndef VERIT_VOLUME_PROBE
 #error "VERIT_VOLUME_PROBE must name the Windows build's volume probe"
 #endif
+#ifndef VERIT_STATUS_PROBE
+#error "VERIT_STATUS_PROBE must name the Windows build's status probe"
+#endif
 #ifndef VERIT_PACKAGE_VERSION
 #error "VERIT_PACKAGE_VERSION must give the version being packaged"
 #endif
@@ -723,6 +726,55 @@ TEST_F(Windows, TextOnAConsole)
     }
 }
 
+// What the status probe's console shows of verit run with ARGS, its
+// stderr on a screen buffer opened for writing alone; on a pseudo-terminal,
+// from which Wine makes the probe a console.
+run_result
+run_on_console(const std::vector<std::string> &args)
+{
+    pred_fixture::pty_pair pty;
+    if (!pty.open_pair())
+        return {};
+    run_options o;
+    o.env = {"LANG=C.UTF-8"};
+    o.stderr_fd = pty.slave;
+    o.bin = VERIT_STATUS_PROBE;
+    o.argv0 = "status_probe";
+    std::vector<std::string> probe_args = {"console",
+                                           windows_path(verit_path())};
+    probe_args.insert(probe_args.end(), args.begin(), args.end());
+    return run(probe_args, o);
+}
+
+// A console opened for writing alone, as "2>CON" and CONOUT$ for writing
+// open it, answers no GetConsoleMode; it is a console all the same, and
+// gets its text through the console's wide call.
+TEST_F(Windows, ConsoleOpenedForWritingAlone)
+{
+    const std::string verit = windows_path(verit_path());
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"-t", "2"}, "status 0\n"},
+        {{"!", "-t", "2"}, "status 1\n"},
+        {{"-t", "1"}, "status 1\n"},
+        {{"x", "Zoë", "y"},
+         "status 1\n" + verit + ": Zoë: binary operator expected\n"},
+        {{"x", "日本", "y"},
+         "status 1\n" + verit + ": 日本: binary operator expected\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(show_args(row.args));
+        run_result r = run_on_console(row.args);
+        if (r.status < 0)
+            GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 // Paths of more than MAX_PATH characters, relative and absolute, in ASCII
 // and in Japanese, for every kind of question; the long form "\\?\" is
 // taken as it is.
@@ -798,6 +850,156 @@ TEST_F(Windows, ExecutableLookupCountsBytes)
         {{"-x", name260}, 1, ""},
         {{"-x", name260 + ".exe"}, 0, ""},
     }, in_utf8());
+}
+
+// A "\\?\" name is used as typed at any length: a final dot or blank is
+// kept, "." and ".." are names of their own and "/" no separator, as the
+// system takes them. Other names lose a final dot, and a "\\.\" name past
+// MAX_PATH has its full path made as a drive's has.
+TEST_F(Windows, VerbatimNamesAsTyped)
+{
+    std::string deep = "verbatim";
+    for (int i = 0; i < 6; ++i)
+        deep += "/" + std::string(50, (char)('a' + i));
+    std::string made = dir;
+    for (size_t at_slash = 0; at_slash != std::string::npos;) {
+        at_slash = deep.find('/', at_slash + 1);
+        made = dir + "/" + deep.substr(0, at_slash);
+        make_dir(made, 0755);
+    }
+    make_dir(at("shallow"), 0755);
+    for (const std::string &folder : {made, at("shallow")}) {
+        make_file(folder + "/trail.", "x", 0644);
+        make_file(folder + "/blank ", "x", 0644);
+        make_file(folder + "/f", "x", 0644);
+    }
+    for (const std::string &folder : {made, at("shallow")}) {
+        const std::string base = windows_path(folder);
+        const std::string last = folder.substr(folder.rfind('/') + 1);
+        const std::string verbatim = "\\\\?\\" + base;
+        const std::string device = "\\\\.\\" + base;
+        SCOPED_TRACE(std::to_string(base.size()) + " characters");
+        check_in_dir({
+            {{"-f", verbatim + "\\f"}, 0, ""},
+            {{"-f", verbatim + "\\trail."}, 0, ""},
+            {{"-f", verbatim + "\\blank "}, 0, ""},
+            {{"-f", verbatim + "\\..\\" + last + "\\f"}, 1, ""},
+            {{"-f", verbatim + "\\.\\f"}, 1, ""},
+            {{"-f", verbatim + "/f"}, 1, ""},
+            {{"-f", base + "\\trail."}, 1, ""},
+            {{"-f", base + "\\.\\f"}, 0, ""},
+            {{"-f", device + "\\f"}, 0, ""},
+            {{"-f", device + "\\..\\" + last + "\\f"}, 0, ""},
+            {{"-f", device + "\\trail."}, 1, ""},
+        });
+    }
+}
+
+// The status probe's answers, one line a query, in the fixture's folder.
+std::string
+probe_status(const std::vector<std::string> &args, const std::string &cwd)
+{
+    run_options o;
+    o.cwd = cwd;
+    o.bin = VERIT_STATUS_PROBE;
+    o.argv0 = "status_probe";
+    run_result r = run(args, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return r.out;
+}
+
+// A status check opens no pipe and no device: a named pipe is asked of the
+// system by name, so its server sees no client and a busy one is there; a
+// DOS device's name, in any folder and with any extension where the system
+// takes it for the device, is looked up, so that no port is opened. The
+// probe maps the serial port COM1 and no other.
+TEST_F(Windows, PipesAndDevicesAreNotOpened)
+{
+    const std::string id = std::to_string(getpid());
+    const std::string free_pipe = "verit-free-" + id;
+    const std::string busy_pipe = "verit-busy-" + id;
+    const std::string pipes = "\\\\.\\pipe\\";
+    struct probe_row {
+        std::string query;
+        const char *answer;
+    };
+    const probe_row rows[] = {
+        {"e:" + pipes + free_pipe, "pipe"},
+        {"l:" + pipes + free_pipe, "pipe"},
+        {"e://./pipe/" + free_pipe, "pipe"},
+        {"e:\\\\?\\pipe\\" + free_pipe, "pipe"},
+        {"e:\\\\.\\PIPE\\" + free_pipe, "pipe"},
+        {"w:" + pipes + free_pipe, "yes"},
+        {"e:" + pipes + busy_pipe, "pipe"},
+        {"e:" + pipes + "verit-none-" + id, "missing"},
+        {"e:COM1", "character device"},
+        {"e:com1.txt", "character device"},
+        {"e:sub\\COM1.txt", "character device"},
+        {"e:\\\\.\\COM1", "character device"},
+        {"x:COM1", "no"},
+        {"e:COM3", "missing"},
+        {"e:LPT1", "missing"},
+        {"e:NUL", "character device"},
+        {"e:sub\\nul.txt", "character device"},
+        {"w:NUL", "yes"},
+    };
+    std::vector<std::string> args = {"pipe:" + free_pipe, "busy:" + busy_pipe,
+                                     "port:COM1"};
+    std::string want;
+    for (const probe_row &row : rows) {
+        args.push_back(row.query);
+        want += row.query + ": " + row.answer + "\n";
+    }
+    EXPECT_EQ(probe_status(args, dir), want);
+}
+
+// A file that cannot be opened is still there, known from its directory
+// entry: one held open without sharing (Wine lets its attributes be read
+// all the same), a paging file, which fails to open even so, and an
+// app-execution alias, a reparse point that opens only as itself and that
+// the shell runs as a program; the probe stands in for those two. Such a
+// file has no identity to compare.
+TEST_F(Windows, FilesThatCannotBeOpened)
+{
+    make_file(at("held.txt"), "held", 0644);
+    make_file(at("pagefile.sys"), "paged", 0644);
+    make_file(at("swapfile.sys"), "paged", 0644);
+    make_file(at("python.exe"), "", 0644);
+    struct probe_row {
+        const char *query;
+        const char *answer;
+    };
+    const probe_row rows[] = {
+        {"e:held.txt", "regular, 4 bytes"},
+        {"e:pagefile.sys", "regular, 5 bytes"},
+        {"l:pagefile.sys", "regular, 5 bytes"},
+        {"w:pagefile.sys", "yes"},
+        {"i:pagefile.sys", "not the same"},
+        {"i:swapfile.sys", "not the same"},
+        {"e:python.exe", "regular, 0 bytes"},
+        {"l:python.exe", "regular, 0 bytes"},
+        {"x:python.exe", "yes"},
+        {"x:python", "yes"},
+        {"e:python.com", "missing"},
+    };
+    std::vector<std::string> args = {"hold:held.txt", "locked:pagefile.sys",
+                                     "locked:swapfile.sys",
+                                     "alias:python.exe"};
+    std::string want;
+    for (const probe_row &row : rows) {
+        args.push_back(row.query);
+        want += std::string(row.query) + ": " + row.answer + ", opened\n";
+    }
+    EXPECT_EQ(probe_status(args, dir), want);
+}
+
+// The aliases that every Windows 10 and 11 has in WindowsApps, as they are.
+TEST_F(Windows, AppExecutionAliases)
+{
+    GTEST_SKIP() << "Wine 8 makes no app-execution alias: it keeps no "
+                    "reparse point of that tag and has no WindowsApps "
+                    "folder; FilesThatCannotBeOpened stands in for one";
 }
 
 // The newest verit-VERSION-Windows-*.zip in DIR, or "".
