@@ -775,6 +775,87 @@ TEST_F(Windows, ConsoleOpenedForWritingAlone)
     }
 }
 
+// The console takes the text in chunks of 1,024 units: a surrogate pair
+// on the chunk's last two units, one that would straddle its end, one just
+// past it, and a line end whose CR falls on the last unit, each with text
+// after it.
+TEST_F(Windows, ConsoleTextInChunks)
+{
+    const std::string verit = windows_path(verit_path());
+    // The units of the diagnostic before its operand, all ASCII.
+    const size_t head = verit.size() + 2;
+    const std::string tail = ": binary operator expected";
+    ASSERT_LT(head + tail.size(), 900u);
+    std::vector<std::string> operands;
+    for (size_t pair_at : {1022u, 1023u, 1024u})
+        operands.push_back(std::string(pair_at - head, 'a') + "😀tail");
+    operands.push_back(std::string(1023 - head - tail.size(), 'a'));
+    for (const std::string &operand : operands) {
+        SCOPED_TRACE(operand.size());
+        run_result r = run_on_console({"x", operand, "y"});
+        if (r.status < 0)
+            GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "status 1\n" + verit + ": " + operand + tail + "\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Every length of UTF-8 at its bounds, from the command line's UTF-16:
+// "-l" counts the bytes, and a diagnostic repeats them as they are. A
+// surrogate alone, or before what is no low surrogate, keeps three bytes.
+TEST_F(Windows, EncodingAtItsBounds)
+{
+    struct encoded {
+        const char *text;
+        int bytes;
+    };
+    const encoded texts[] = {
+        {"\x7f", 1},                         // U+007F
+        {"\xc2\x80", 2},                     // U+0080
+        {"\xdf\xbf", 2},                     // U+07FF
+        {"\xe0\xa0\x80", 3},                 // U+0800
+        {"\xef\xbf\xbf", 3},                 // U+FFFF
+        {"\xf0\x90\x80\x80", 4},             // U+10000
+        {"\xf4\x8f\xbf\xbf", 4},             // U+10FFFF
+        {"\xed\xb0\x80", 3},                 // U+DC00 alone
+        {"\xed\xa0\x80\xee\x80\x80", 6},     // U+D800, then U+E000
+    };
+    std::string all;
+    int total = 0;
+    for (const encoded &e : texts) {
+        all += e.text;
+        total += e.bytes;
+        const std::string text = e.text;
+        check("verit", {{"-l", text, "-eq", std::to_string(e.bytes)}, 0, ""},
+              in_utf8());
+        check("verit", {{"x", text, "y"}, 1,
+                        text + ": binary operator expected\n"}, in_utf8());
+    }
+    check("verit", {{"-l", all, "-eq", std::to_string(total)}, 0, ""},
+          in_utf8());
+    check("verit", {{"x", all, "y"}, 1, all + ": binary operator expected\n"},
+          in_utf8());
+}
+
+// Names with a character at each bound of UTF-8's lengths reach the file
+// API intact, past the BMP too (file names take a conversion "-l" never
+// reaches); a neighbour of one names no file.
+TEST_F(Windows, NamesAtTheEncodingBounds)
+{
+    std::vector<cli_case> rows;
+    for (const char *character :
+         {"\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf",
+          "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"}) {
+        const std::string name = std::string("bound") + character + ".txt";
+        make_file(at(name), "x", 0644);
+        rows.push_back({{"-f", name}, 0, ""});
+    }
+    rows.push_back({{"-f", "bound\xf0\x90\x80\x81.txt"}, 1, ""});  // U+10001
+    rows.push_back({{"-f", "bound\xf4\x8f\xbf\xbe.txt"}, 1, ""});  // U+10FFFE
+    check_in_dir(rows, in_utf8());
+}
+
 // Paths of more than MAX_PATH characters, relative and absolute, in ASCII
 // and in Japanese, for every kind of question; the long form "\\?\" is
 // taken as it is.
@@ -893,6 +974,26 @@ TEST_F(Windows, VerbatimNamesAsTyped)
             {{"-f", device + "\\trail."}, 1, ""},
         });
     }
+}
+
+// A relative name of 259, 260 and 261 bytes, in ASCII: from 260 on its
+// UTF-16 no longer fits a buffer of MAX_PATH units.
+TEST_F(Windows, RelativeNamesAtMaxPath)
+{
+    const std::string folder = "edge" + std::string(196, 'd');
+    make_dir(at(folder), 0755);
+    std::vector<cli_case> rows;
+    for (size_t length : {259u, 260u, 261u}) {
+        const std::string name = folder + "/"
+                                 + std::string(length - folder.size() - 1, 'f');
+        ASSERT_EQ(name.size(), length);
+        make_file(at(name), "x", 0644);
+        for (const char *op : {"-e", "-f", "-s"})
+            rows.push_back({{op, name}, 0, ""});
+        rows.push_back({{"-d", name}, 1, ""});
+        rows.push_back({{"-e", name + "x"}, 1, ""});
+    }
+    check_in_dir(rows);
 }
 
 // The status probe's answers, one line a query, in the fixture's folder.
