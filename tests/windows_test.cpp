@@ -803,7 +803,8 @@ TEST_F(Windows, ConsoleTextInChunks)
 
 // Every length of UTF-8 at its bounds, from the command line's UTF-16:
 // "-l" counts the bytes, and a diagnostic repeats them as they are. A
-// surrogate alone, or before what is no low surrogate, keeps three bytes.
+// surrogate alone, a high one before what is no low one, or a low one
+// first, keeps three bytes.
 TEST_F(Windows, EncodingAtItsBounds)
 {
     struct encoded {
@@ -820,6 +821,7 @@ TEST_F(Windows, EncodingAtItsBounds)
         {"\xf4\x8f\xbf\xbf", 4},             // U+10FFFF
         {"\xed\xb0\x80", 3},                 // U+DC00 alone
         {"\xed\xa0\x80\xee\x80\x80", 6},     // U+D800, then U+E000
+        {"\xed\xb0\x80\xed\xb0\x80", 6},     // U+DC00 twice: it leads no pair
     };
     std::string all;
     int total = 0;
