@@ -430,7 +430,9 @@ TEST_F(Windows, ArgumentsAsTyped)
 }
 
 // A help or version text that cannot be written still ends in "write
-// error" and status 1; an evaluation, which writes nothing, keeps its own.
+// error" and status 1, with the C runtime's text where it keeps an error
+// number (the version text to a closed stdout or a pipe without a reader);
+// an evaluation, which writes nothing, keeps its own.
 TEST_F(Windows, WriteErrorAtExit)
 {
     run_options closed;
@@ -443,7 +445,12 @@ TEST_F(Windows, WriteErrorAtExit)
     close(fds[0]);
     run_options unread;
     unread.stdout_fd = fds[1];
-    for (const run_options *o : {&closed, &full, &unread}) {
+    const std::pair<const run_options *, const char *> outcomes[] = {
+        {&closed, "verit: write error: Bad file descriptor\n"},
+        {&full, nullptr},
+        {&unread, "verit: write error: Invalid argument\n"},
+    };
+    for (const auto &[o, text] : outcomes) {
         for (const char *option : {"--help", "--version"}) {
             SCOPED_TRACE(option);
             run_result r = run({option}, *o);
@@ -451,6 +458,11 @@ TEST_F(Windows, WriteErrorAtExit)
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err.rfind("verit: write error", 0), 0u) << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+            // The help text, handed over a line at a time, may fail where
+            // no error number is kept.
+            if (text != nullptr && strcmp(option, "--version") == 0) {
+                EXPECT_EQ(r.err, text);
+            }
         }
         check("verit", {{"x"}, 0, ""}, *o);
         check("verit", {{"x", "y", "z"}, 1, "y: binary operator expected\n"},
