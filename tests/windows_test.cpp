@@ -1109,6 +1109,28 @@ TEST_F(Windows, FilesThatCannotBeOpened)
     EXPECT_EQ(probe_status(args, dir), want);
 }
 
+// "-ef" by the whole file ID where the system gives it: on ReFS two files
+// can share the 64-bit file index, as the probe makes every file here.
+// Without the whole ID (before Windows 8) the serial number and the index
+// decide. Each "i:" row compares with the row before it.
+TEST_F(Windows, SameFileByTheWholeId)
+{
+    const std::vector<std::string> queries = {"e:data", "i:hard", "i:empty",
+                                              "i:sub", "i:sub\\."};
+    const std::string answers[] = {"regular, 11 bytes", "the same",
+                                   "not the same", "not the same",
+                                   "the same"};
+    std::string want;
+    for (size_t i = 0; i < queries.size(); ++i)
+        want += queries[i] + ": " + answers[i] + ", opened\n";
+    for (const char *setup : {"refs:on", "win7:on"}) {
+        SCOPED_TRACE(setup);
+        std::vector<std::string> args = {setup};
+        args.insert(args.end(), queries.begin(), queries.end());
+        EXPECT_EQ(probe_status(args, dir), want);
+    }
+}
+
 // The aliases that every Windows 10 and 11 has in WindowsApps, as they are.
 TEST_F(Windows, AppExecutionAliases)
 {

@@ -238,12 +238,47 @@ has_identity(const file_status *st)
            && st->file_id != 0;
 }
 
-int
-is_same_file(const char * /*name_a*/, const file_status *a,
-             const char * /*name_b*/, const file_status *b)
+// The whole identity of a file, which Windows 8 and later give: ReFS keeps
+// file IDs of 128 bits, of which the file index holds only a part. (The
+// headers declare it for Windows 8 alone, so it is declared here.)
+struct file_id_info {
+    ULONGLONG volume_serial;
+    BYTE id[16];
+};
+static constexpr auto file_id_info_class = (FILE_INFO_BY_HANDLE_CLASS)18;
+
+// Whether the system gives NAME's whole identity, in ID.
+static int
+whole_identity(const char *name, file_id_info *id)
 {
-    return has_identity(a) && has_identity(b) && a->device == b->device
-           && a->file_id == b->file_id;
+    wchar_t short_name[MAX_PATH];
+    wide_name wide;
+    if (!to_wide_name(name, short_name, &wide)
+        || wide.kind != name_kind::file)
+        return 0;
+    HANDLE h = open_for_status(wide.path, 0);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    int known = GetFileInformationByHandleEx(h, file_id_info_class, id,
+                                             sizeof *id);
+    CloseHandle(h);
+    return known;
+}
+
+// Files that the serial number and the file index make one are one when
+// their whole identities, where the system gives them, agree too.
+int
+is_same_file(const char *name_a, const file_status *a, const char *name_b,
+             const file_status *b)
+{
+    if (!has_identity(a) || !has_identity(b) || a->device != b->device
+        || a->file_id != b->file_id)
+        return 0;
+    file_id_info id_a, id_b;
+    if (!whole_identity(name_a, &id_a) || !whole_identity(name_b, &id_b))
+        return 1;
+    return id_a.volume_serial == id_b.volume_serial
+           && memcmp(id_a.id, id_b.id, sizeof id_a.id) == 0;
 }
 
 // The system ignores the read-only attribute of a directory.

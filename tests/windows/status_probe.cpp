@@ -14,6 +14,9 @@
 //        alias:NAME  a file that is an app-execution alias: a reparse point
 //                    that opens only as itself (Wine makes none)
 //        hold:NAME   a file held open without sharing
+//        refs:on     file indexes of 64 bits that are one for every file, as
+//                    two of ReFS's 128-bit IDs can be
+//        win7:on     no whole file ID (FileIdInfo), as before Windows 8
 // QUERY  e:NAME (status, links followed), l:NAME (status of NAME itself),
 //        w:NAME, x:NAME (may it be written, run), i:NAME (is it the file
 //        the query before named)
@@ -57,7 +60,7 @@ struct name_list {
 };
 
 static name_list ports, locked, aliases;
-static int opened;
+static int opened, short_ids, no_whole_id;
 
 static int
 is_listed(const name_list &list, const wchar_t *name)
@@ -148,6 +151,34 @@ dos_device(LPCWSTR name, LPWSTR target, DWORD room)
     return real(name, target, room);
 }
 
+static BOOL WINAPI
+file_information(HANDLE h, LPBY_HANDLE_FILE_INFORMATION out)
+{
+    static auto real = system_function<decltype(&GetFileInformationByHandle)>(
+        "GetFileInformationByHandle");
+    BOOL known = real(h, out);
+    if (known && short_ids) {
+        out->nFileIndexHigh = 0;
+        out->nFileIndexLow = 7;
+    }
+    return known;
+}
+
+static BOOL WINAPI
+file_information_ex(HANDLE h, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID out,
+                    DWORD size)
+{
+    static auto real
+        = system_function<decltype(&GetFileInformationByHandleEx)>(
+            "GetFileInformationByHandleEx");
+    // FileIdInfo, which the headers name for Windows 8 alone.
+    if (no_whole_id && kind == (FILE_INFO_BY_HANDLE_CLASS)18) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return real(h, kind, out, size);
+}
+
 // Defined here, these entries take the place of the system's for every
 // call in this program.
 extern "C" decltype(&CreateFileW) create_entry
@@ -162,6 +193,13 @@ decltype(&FindFirstFileW) find_entry = find_first;
 extern "C" decltype(&QueryDosDeviceW) device_entry
     __asm__(IMPORT_ENTRY(QueryDosDeviceW, 12));
 decltype(&QueryDosDeviceW) device_entry = dos_device;
+extern "C" decltype(&GetFileInformationByHandle) information_entry
+    __asm__(IMPORT_ENTRY(GetFileInformationByHandle, 8));
+decltype(&GetFileInformationByHandle) information_entry = file_information;
+extern "C" decltype(&GetFileInformationByHandleEx) information_ex_entry
+    __asm__(IMPORT_ENTRY(GetFileInformationByHandleEx, 16));
+decltype(&GetFileInformationByHandleEx) information_ex_entry
+    = file_information_ex;
 
 // A pipe's server, waiting for a client to connect.
 struct pipe_server {
@@ -228,6 +266,10 @@ setup(const wchar_t *kind, const wchar_t *name)
         return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                            OPEN_EXISTING, 0, nullptr)
                != INVALID_HANDLE_VALUE;
+    if (wcscmp(kind, L"refs") == 0)
+        return short_ids = 1;
+    if (wcscmp(kind, L"win7") == 0)
+        return no_whole_id = 1;
     name_list *list = wcscmp(kind, L"port") == 0     ? &ports
                       : wcscmp(kind, L"locked") == 0 ? &locked
                       : wcscmp(kind, L"alias") == 0  ? &aliases
