@@ -39,15 +39,20 @@ is_device_prefix(const wchar_t *w, wchar_t mark)
     return w[0] == L'\\' && w[1] == L'\\' && w[2] == mark && w[3] == L'\\';
 }
 
+// Whether NAME is FIXED, lower-case ASCII, in any case.
+static int
+is_nocase(const wchar_t *name, const wchar_t *fixed)
+{
+    return starts_nocase(name, fixed) && name[wcslen(fixed)] == L'\0';
+}
+
 // CON, NUL, AUX, PRN, or COM or LPT and a port's number.
 static int
 is_dos_device(const wchar_t *name)
 {
-    static const wchar_t *const fixed_names[] = {L"con", L"nul", L"aux",
-                                                  L"prn"};
-    for (const wchar_t *fixed : fixed_names)
-        if (starts_nocase(name, fixed) && name[3] == L'\0')
-            return 1;
+    if (is_nocase(name, L"con") || is_nocase(name, L"nul")
+        || is_nocase(name, L"aux") || is_nocase(name, L"prn"))
+        return 1;
     if (!starts_nocase(name, L"com") && !starts_nocase(name, L"lpt"))
         return 0;
     name += 3;

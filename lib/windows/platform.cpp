@@ -133,15 +133,13 @@ entry_status(const wchar_t *path, DWORD flags, file_status *st,
                     ? reparse_tag(path)
                     : 0;
     *attributes = entry.dwFileAttributes;
-    if (tag == IO_REPARSE_TAG_APPEXECLINK)
-        st->kind = file_kind::regular;
-    else if ((flags & FILE_FLAG_OPEN_REPARSE_POINT)
-             && tag == IO_REPARSE_TAG_SYMLINK)
-        st->kind = file_kind::symlink;
-    else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        st->kind = file_kind::directory;
-    else
-        st->kind = file_kind::regular;
+    int is_link = (flags & FILE_FLAG_OPEN_REPARSE_POINT)
+                  && tag == IO_REPARSE_TAG_SYMLINK;
+    int is_directory = tag != IO_REPARSE_TAG_APPEXECLINK
+                       && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    st->kind = is_link        ? file_kind::symlink
+               : is_directory ? file_kind::directory
+                              : file_kind::regular;
     st->size = (int64_t)(((uint64_t)entry.nFileSizeHigh << 32)
                          | entry.nFileSizeLow);
     st->mod_time = unix_seconds(entry.ftLastWriteTime);
@@ -274,7 +272,8 @@ is_same_file(const char *name_a, const file_status *a, const char *name_b,
     if (!has_identity(a) || !has_identity(b) || a->device != b->device
         || a->file_id != b->file_id)
         return 0;
-    file_id_info id_a, id_b;
+    file_id_info id_a;
+    file_id_info id_b;
     if (!whole_identity(name_a, &id_a) || !whole_identity(name_b, &id_b))
         return 1;
     return id_a.volume_serial == id_b.volume_serial
