@@ -4,8 +4,10 @@
 // console check, text-mode output, arguments as typed, the exit-time write
 // check, 64-bit sizes and times, file identity, a batch file using
 // "[ ... ]", and names and text outside any code page, paths past MAX_PATH
-// and text on a console. The fixture is made on the Linux side; Wine's drive
-// Z: is the Unix root, as in every prefix it makes.
+// and text on a console; "\\?\" names as typed, pipes and devices asked
+// about without opening them, files that cannot be opened, and consoles
+// opened for writing alone. The fixture is made on the Linux side; Wine's
+// drive Z: is the Unix root, as in every prefix it makes.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
@@ -1048,10 +1050,14 @@ TEST_F(Windows, PipesAndDevicesAreNotOpened)
         {"w:" + pipes + free_pipe, "yes"},
         {"e:" + pipes + busy_pipe, "pipe"},
         {"e:" + pipes + "verit-none-" + id, "missing"},
+        // The pipes' folder is no pipe: it is opened as other names are,
+        // and Wine calls it of no kind.
+        {"e:" + pipes, "other, opened"},
         {"e:COM1", "character device"},
         {"e:com1.txt", "character device"},
         {"e:sub\\COM1.txt", "character device"},
         {"e:\\\\.\\COM1", "character device"},
+        {"e:\\\\.\\COM0", "missing, opened"},  // no port's name
         {"x:COM1", "no"},
         {"e:COM3", "missing"},
         {"e:LPT1", "missing"},
@@ -1071,10 +1077,11 @@ TEST_F(Windows, PipesAndDevicesAreNotOpened)
 
 // A file that cannot be opened is still there, known from its directory
 // entry: one held open without sharing (Wine lets its attributes be read
-// all the same), a paging file, which fails to open even so, and an
+// all the same), a paging file, which fails to open even so, an
 // app-execution alias, a reparse point that opens only as itself and that
-// the shell runs as a program; the probe stands in for those two. Such a
-// file has no identity to compare.
+// the shell runs as a program, and a symbolic link that its security keeps
+// shut; the probe stands in for those three. Such a file has no identity
+// to compare.
 TEST_F(Windows, FilesThatCannotBeOpened)
 {
     make_file(at("held.txt"), "held", 0644);
@@ -1097,10 +1104,13 @@ TEST_F(Windows, FilesThatCannotBeOpened)
         {"x:python.exe", "yes"},
         {"x:python", "yes"},
         {"e:python.com", "missing"},
+        {"l:shut", "symbolic link"},
+        {"e:shut", "regular, 0 bytes"},
     };
+    make_file(at("shut"), "", 0644);
     std::vector<std::string> args = {"hold:held.txt", "locked:pagefile.sys",
                                      "locked:swapfile.sys",
-                                     "alias:python.exe"};
+                                     "alias:python.exe", "link:shut"};
     std::string want;
     for (const probe_row &row : rows) {
         args.push_back(row.query);

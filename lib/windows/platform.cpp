@@ -94,10 +94,6 @@ is_there_unopened(DWORD error)
            || error == ERROR_CANT_ACCESS_FILE;
 }
 
-#ifndef IO_REPARSE_TAG_APPEXECLINK
-#define IO_REPARSE_TAG_APPEXECLINK 0x8000001bu
-#endif
-
 // The reparse tag of PATH's directory entry, or 0. A wildcard in its last
 // component would list other entries.
 static DWORD
@@ -119,9 +115,10 @@ reparse_tag(const wchar_t *path)
                : 0;
 }
 
-// The status of a file that cannot be opened, from its directory entry. An
+// The status of a file that cannot be opened, from its directory entry: an
 // app-execution alias, a program the shell runs by its name, is a regular
-// file. Nothing here tells the file's identity.
+// file, and a symbolic link is one by its tag. Nothing here tells the
+// file's identity.
 static int
 entry_status(const wchar_t *path, DWORD flags, file_status *st,
              DWORD *attributes)
@@ -135,11 +132,10 @@ entry_status(const wchar_t *path, DWORD flags, file_status *st,
     *attributes = entry.dwFileAttributes;
     int is_link = (flags & FILE_FLAG_OPEN_REPARSE_POINT)
                   && tag == IO_REPARSE_TAG_SYMLINK;
-    int is_directory = tag != IO_REPARSE_TAG_APPEXECLINK
-                       && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    st->kind = is_link        ? file_kind::symlink
-               : is_directory ? file_kind::directory
-                              : file_kind::regular;
+    st->kind = is_link ? file_kind::symlink
+               : (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                   ? file_kind::directory
+                   : file_kind::regular;
     st->size = (int64_t)(((uint64_t)entry.nFileSizeHigh << 32)
                          | entry.nFileSizeLow);
     st->mod_time = unix_seconds(entry.ftLastWriteTime);

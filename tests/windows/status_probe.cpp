@@ -13,6 +13,8 @@
 //                    a paging file does on Windows and on no Wine
 //        alias:NAME  a file that is an app-execution alias: a reparse point
 //                    that opens only as itself (Wine makes none)
+//        link:NAME   a file that is a symbolic link which its security
+//                    keeps from being opened, even as itself
 //        hold:NAME   a file held open without sharing
 //        refs:on     file indexes of 64 bits that are one for every file, as
 //                    two of ReFS's 128-bit IDs can be
@@ -59,7 +61,7 @@ struct name_list {
     int count;
 };
 
-static name_list ports, locked, aliases;
+static name_list ports, locked, aliases, links;
 static int opened, short_ids, no_whole_id;
 
 static int
@@ -97,6 +99,10 @@ watched_create(LPCWSTR name, DWORD access, DWORD share,
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
+    if (is_listed(links, name)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     if (is_listed(aliases, name) && !(flags & FILE_FLAG_OPEN_REPARSE_POINT)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return INVALID_HANDLE_VALUE;
@@ -110,7 +116,7 @@ entry_attributes(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID out)
     static auto real = system_function<decltype(&GetFileAttributesExW)>(
         "GetFileAttributesExW");
     BOOL found = real(name, level, out);
-    if (found && is_listed(aliases, name))
+    if (found && (is_listed(aliases, name) || is_listed(links, name)))
         ((WIN32_FILE_ATTRIBUTE_DATA *)out)->dwFileAttributes
             |= FILE_ATTRIBUTE_REPARSE_POINT;
     return found;
@@ -125,6 +131,10 @@ find_first(LPCWSTR name, LPWIN32_FIND_DATAW out)
     if (h != INVALID_HANDLE_VALUE && is_listed(aliases, name)) {
         out->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
         out->dwReserved0 = IO_REPARSE_TAG_APPEXECLINK;
+    }
+    if (h != INVALID_HANDLE_VALUE && is_listed(links, name)) {
+        out->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        out->dwReserved0 = IO_REPARSE_TAG_SYMLINK;
     }
     return h;
 }
@@ -273,6 +283,7 @@ setup(const wchar_t *kind, const wchar_t *name)
     name_list *list = wcscmp(kind, L"port") == 0     ? &ports
                       : wcscmp(kind, L"locked") == 0 ? &locked
                       : wcscmp(kind, L"alias") == 0  ? &aliases
+                      : wcscmp(kind, L"link") == 0   ? &links
                                                      : nullptr;
     if (list == nullptr)
         return 0;
