@@ -9,6 +9,7 @@ set(verit_portable_sources
 set(verit_posix_sources lib/posix/platform.cpp)
 # The wide entry, the file calls, UTF-16 and the console, and the DOS
 # family's rules.
-set(verit_windows_sources lib/windows/entry.c lib/windows/platform.cpp
-    lib/windows/wide.cpp lib/windows/console.cpp lib/dos_family.cpp)
+set(verit_windows_sources lib/windows/entry.c lib/windows/names.cpp
+    lib/windows/platform.cpp lib/windows/wide.cpp lib/windows/console.cpp
+    lib/dos_family.cpp)
 set(verit_dos_sources lib/dos/platform.cpp lib/dos_family.cpp)

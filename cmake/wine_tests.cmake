@@ -1,8 +1,9 @@
 # The process tests against verit.exe, run through Wine. The test program is
 # a Linux program, so tests/wine builds it as a project of its own with the
-# build machine's compiler; built here with the cross compiler are the two
+# build machine's compiler; built here with the cross compiler are the three
 # small Windows programs it needs: a launcher that starts verit.exe under any
-# element 0, and a probe of the executable lookup on a volume of short names.
+# element 0, a probe of the executable lookup on a volume of short names, and
+# one of the file status with the system's file calls watched.
 # SPDX-License-Identifier: ISC
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(verit_wine_loader wine64)
@@ -26,16 +27,21 @@ elseif(NOT EXISTS "${VERIT_WINE}-preloader")
 endif()
 
 add_executable(verit_launch tests/windows/launch.cpp)
+set(verit_probed_sources lib/dosexec.cpp lib/windows/names.cpp
+    lib/windows/platform.cpp lib/windows/wide.cpp lib/dos_family.cpp)
 add_executable(verit_volume_probe tests/windows/volume_probe.cpp
-    lib/dosexec.cpp lib/windows/platform.cpp lib/windows/wide.cpp
-    lib/dos_family.cpp)
-target_include_directories(verit_volume_probe PRIVATE lib)
-foreach(helper verit_launch verit_volume_probe)
+    ${verit_probed_sources})
+add_executable(verit_status_probe tests/windows/status_probe.cpp
+    ${verit_probed_sources})
+foreach(helper verit_launch verit_volume_probe verit_status_probe)
+    target_include_directories(${helper} PRIVATE lib)
     target_compile_definitions(${helper} PRIVATE _WIN32_WINNT=0x0601)
     target_link_options(${helper} PRIVATE -static)
 endforeach()
-# The launcher takes its own arguments in UTF-16 (wmain).
+# The launcher and the status probe take their arguments in UTF-16 (wmain).
 target_link_options(verit_launch PRIVATE -municode)
+target_link_options(verit_status_probe PRIVATE -municode)
+target_include_directories(verit_status_probe PRIVATE lib/windows)
 
 include(ExternalProject)
 ExternalProject_Add(verit_wine_tests
@@ -49,6 +55,7 @@ ExternalProject_Add(verit_wine_tests
         -DVERIT_EXE:FILEPATH=$<TARGET_FILE:verit>
         -DVERIT_LAUNCH_EXE:FILEPATH=$<TARGET_FILE:verit_launch>
         -DVERIT_VOLUME_PROBE_EXE:FILEPATH=$<TARGET_FILE:verit_volume_probe>
+        -DVERIT_STATUS_PROBE_EXE:FILEPATH=$<TARGET_FILE:verit_status_probe>
         -DVERIT_WINE:FILEPATH=${VERIT_WINE}
         -DVERIT_MANDOC:FILEPATH=${VERIT_MANDOC}
         -DVERIT_WINEPREFIX:PATH=${PROJECT_BINARY_DIR}/wineprefix
@@ -57,7 +64,7 @@ ExternalProject_Add(verit_wine_tests
         -DVERIT_SKIP_LOG:FILEPATH=${VERIT_SKIP_LOG}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    DEPENDS verit verit_launch verit_volume_probe)
+    DEPENDS verit verit_launch verit_volume_probe verit_status_probe)
 
 # ctest here runs the tests of that build.
 file(WRITE "${PROJECT_BINARY_DIR}/wine_tests.cmake"

@@ -4,8 +4,10 @@
 // console check, text-mode output, arguments as typed, the exit-time write
 // check, 64-bit sizes and times, file identity, a batch file using
 // "[ ... ]", and names and text outside any code page, paths past MAX_PATH
-// and text on a console. The fixture is made on the Linux side; Wine's drive
-// Z: is the Unix root, as in every prefix it makes.
+// and text on a console; "\\?\" names as typed, pipes and devices asked
+// about without opening them, files that cannot be opened, and consoles
+// opened for writing alone. The fixture is made on the Linux side; Wine's
+// drive Z: is the Unix root, as in every prefix it makes.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
@@ -23,6 +25,9 @@
 
 #ifndef VERIT_VOLUME_PROBE
 #error "VERIT_VOLUME_PROBE must name the Windows build's volume probe"
+#endif
+#ifndef VERIT_STATUS_PROBE
+#error "VERIT_STATUS_PROBE must name the Windows build's status probe"
 #endif
 #ifndef VERIT_PACKAGE_VERSION
 #error "VERIT_PACKAGE_VERSION must give the version being packaged"
@@ -434,7 +439,9 @@ TEST_F(Windows, ArgumentsAsTyped)
 }
 
 // A help or version text that cannot be written still ends in "write
-// error" and status 1; an evaluation, which writes nothing, keeps its own.
+// error" and status 1, with the C runtime's text where it keeps an error
+// number (the version text to a closed stdout or a pipe without a reader);
+// an evaluation, which writes nothing, keeps its own.
 TEST_F(Windows, WriteErrorAtExit)
 {
     run_options closed;
@@ -447,7 +454,12 @@ TEST_F(Windows, WriteErrorAtExit)
     close(fds[0]);
     run_options unread;
     unread.stdout_fd = fds[1];
-    for (const run_options *o : {&closed, &full, &unread}) {
+    const std::pair<const run_options *, const char *> outcomes[] = {
+        {&closed, "verit: write error: Bad file descriptor\n"},
+        {&full, nullptr},
+        {&unread, "verit: write error: Invalid argument\n"},
+    };
+    for (const auto &[o, text] : outcomes) {
         for (const char *option : {"--help", "--version"}) {
             SCOPED_TRACE(option);
             run_result r = run({option}, *o);
@@ -455,6 +467,11 @@ TEST_F(Windows, WriteErrorAtExit)
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err.rfind("verit: write error", 0), 0u) << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+            // The help text, handed over a line at a time, may fail where
+            // no error number is kept.
+            if (text != nullptr && strcmp(option, "--version") == 0) {
+                EXPECT_EQ(r.err, text);
+            }
         }
         check("verit", {{"x"}, 0, ""}, *o);
         check("verit", {{"x", "y", "z"}, 1, "y: binary operator expected\n"},
@@ -730,6 +747,138 @@ TEST_F(Windows, TextOnAConsole)
     }
 }
 
+// What the status probe's console shows of verit run with ARGS, its
+// stderr on a screen buffer opened for writing alone; on a pseudo-terminal,
+// from which Wine makes the probe a console.
+run_result
+run_on_console(const std::vector<std::string> &args)
+{
+    pred_fixture::pty_pair pty;
+    if (!pty.open_pair())
+        return {};
+    run_options o;
+    o.env = {"LANG=C.UTF-8"};
+    o.stderr_fd = pty.slave;
+    o.bin = VERIT_STATUS_PROBE;
+    o.argv0 = "status_probe";
+    std::vector<std::string> probe_args = {"console",
+                                           windows_path(verit_path())};
+    probe_args.insert(probe_args.end(), args.begin(), args.end());
+    return run(probe_args, o);
+}
+
+// A console opened for writing alone, as "2>CON" and CONOUT$ for writing
+// open it, answers no GetConsoleMode; it is a console all the same, and
+// gets its text through the console's wide call.
+TEST_F(Windows, ConsoleOpenedForWritingAlone)
+{
+    const std::string verit = windows_path(verit_path());
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"-t", "2"}, "status 0\n"},
+        {{"!", "-t", "2"}, "status 1\n"},
+        {{"-t", "1"}, "status 1\n"},
+        {{"x", "Zoë", "y"},
+         "status 1\n" + verit + ": Zoë: binary operator expected\n"},
+        {{"x", "日本", "y"},
+         "status 1\n" + verit + ": 日本: binary operator expected\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(show_args(row.args));
+        run_result r = run_on_console(row.args);
+        if (r.status < 0)
+            GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// The console takes the text in chunks of 1,024 units: a surrogate pair
+// on the chunk's last two units, one that would straddle its end, one just
+// past it, and a line end whose CR falls on the last unit, each with text
+// after it.
+TEST_F(Windows, ConsoleTextInChunks)
+{
+    const std::string verit = windows_path(verit_path());
+    // The units of the diagnostic before its operand, all ASCII.
+    const size_t head = verit.size() + 2;
+    const std::string tail = ": binary operator expected";
+    ASSERT_LT(head + tail.size(), 900u);
+    std::vector<std::string> operands;
+    for (size_t pair_at : {1022u, 1023u, 1024u})
+        operands.push_back(std::string(pair_at - head, 'a') + "😀tail");
+    operands.push_back(std::string(1023 - head - tail.size(), 'a'));
+    for (const std::string &operand : operands) {
+        SCOPED_TRACE(operand.size());
+        run_result r = run_on_console({"x", operand, "y"});
+        if (r.status < 0)
+            GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "status 1\n" + verit + ": " + operand + tail + "\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Every length of UTF-8 at its bounds, from the command line's UTF-16:
+// "-l" counts the bytes, and a diagnostic repeats them as they are. A
+// surrogate alone, a high one before what is no low one, or a low one
+// first, keeps three bytes.
+TEST_F(Windows, EncodingAtItsBounds)
+{
+    struct encoded {
+        const char *text;
+        int bytes;
+    };
+    const encoded texts[] = {
+        {"\x7f", 1},                         // U+007F
+        {"\xc2\x80", 2},                     // U+0080
+        {"\xdf\xbf", 2},                     // U+07FF
+        {"\xe0\xa0\x80", 3},                 // U+0800
+        {"\xef\xbf\xbf", 3},                 // U+FFFF
+        {"\xf0\x90\x80\x80", 4},             // U+10000
+        {"\xf4\x8f\xbf\xbf", 4},             // U+10FFFF
+        {"\xed\xb0\x80", 3},                 // U+DC00 alone
+        {"\xed\xa0\x80\xee\x80\x80", 6},     // U+D800, then U+E000
+        {"\xed\xb0\x80\xed\xb0\x80", 6},     // U+DC00 twice: it leads no pair
+    };
+    std::string all;
+    int total = 0;
+    for (const encoded &e : texts) {
+        all += e.text;
+        total += e.bytes;
+        const std::string text = e.text;
+        check("verit", {{"-l", text, "-eq", std::to_string(e.bytes)}, 0, ""},
+              in_utf8());
+        check("verit", {{"x", text, "y"}, 1,
+                        text + ": binary operator expected\n"}, in_utf8());
+    }
+    check("verit", {{"-l", all, "-eq", std::to_string(total)}, 0, ""},
+          in_utf8());
+    check("verit", {{"x", all, "y"}, 1, all + ": binary operator expected\n"},
+          in_utf8());
+}
+
+// Names with a character at each bound of UTF-8's lengths reach the file
+// API intact, past the BMP too (file names take a conversion "-l" never
+// reaches); a neighbour of one names no file.
+TEST_F(Windows, NamesAtTheEncodingBounds)
+{
+    std::vector<cli_case> rows;
+    for (const char *character :
+         {"\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf",
+          "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"}) {
+        const std::string name = std::string("bound") + character + ".txt";
+        make_file(at(name), "x", 0644);
+        rows.push_back({{"-f", name}, 0, ""});
+    }
+    rows.push_back({{"-f", "bound\xf0\x90\x80\x81.txt"}, 1, ""});  // U+10001
+    rows.push_back({{"-f", "bound\xf4\x8f\xbf\xbe.txt"}, 1, ""});  // U+10FFFE
+    check_in_dir(rows, in_utf8());
+}
+
 // Paths of more than MAX_PATH characters, relative and absolute, in ASCII
 // and in Japanese, for every kind of question; the long form "\\?\" is
 // taken as it is.
@@ -805,6 +954,206 @@ TEST_F(Windows, ExecutableLookupCountsBytes)
         {{"-x", name260}, 1, ""},
         {{"-x", name260 + ".exe"}, 0, ""},
     }, in_utf8());
+}
+
+// A "\\?\" name is used as typed at any length: a final dot or blank is
+// kept, "." and ".." are names of their own and "/" no separator, as the
+// system takes them. Other names lose a final dot, and a "\\.\" name past
+// MAX_PATH has its full path made as a drive's has.
+TEST_F(Windows, VerbatimNamesAsTyped)
+{
+    std::string deep = "verbatim";
+    for (int i = 0; i < 6; ++i)
+        deep += "/" + std::string(50, (char)('a' + i));
+    std::string made = dir;
+    for (size_t at_slash = 0; at_slash != std::string::npos;) {
+        at_slash = deep.find('/', at_slash + 1);
+        made = dir + "/" + deep.substr(0, at_slash);
+        make_dir(made, 0755);
+    }
+    make_dir(at("shallow"), 0755);
+    for (const std::string &folder : {made, at("shallow")}) {
+        make_file(folder + "/trail.", "x", 0644);
+        make_file(folder + "/blank ", "x", 0644);
+        make_file(folder + "/f", "x", 0644);
+    }
+    for (const std::string &folder : {made, at("shallow")}) {
+        const std::string base = windows_path(folder);
+        const std::string last = folder.substr(folder.rfind('/') + 1);
+        const std::string verbatim = "\\\\?\\" + base;
+        const std::string device = "\\\\.\\" + base;
+        SCOPED_TRACE(std::to_string(base.size()) + " characters");
+        check_in_dir({
+            {{"-f", verbatim + "\\f"}, 0, ""},
+            {{"-f", verbatim + "\\trail."}, 0, ""},
+            {{"-f", verbatim + "\\blank "}, 0, ""},
+            {{"-f", verbatim + "\\..\\" + last + "\\f"}, 1, ""},
+            {{"-f", verbatim + "\\.\\f"}, 1, ""},
+            {{"-f", verbatim + "/f"}, 1, ""},
+            {{"-f", base + "\\trail."}, 1, ""},
+            {{"-f", base + "\\.\\f"}, 0, ""},
+            {{"-f", device + "\\f"}, 0, ""},
+            {{"-f", device + "\\..\\" + last + "\\f"}, 0, ""},
+            {{"-f", device + "\\trail."}, 1, ""},
+        });
+    }
+}
+
+// A relative name of 259, 260 and 261 bytes, in ASCII: from 260 on its
+// UTF-16 no longer fits a buffer of MAX_PATH units.
+TEST_F(Windows, RelativeNamesAtMaxPath)
+{
+    const std::string folder = "edge" + std::string(196, 'd');
+    make_dir(at(folder), 0755);
+    std::vector<cli_case> rows;
+    for (size_t length : {259u, 260u, 261u}) {
+        const std::string name = folder + "/"
+                                 + std::string(length - folder.size() - 1, 'f');
+        ASSERT_EQ(name.size(), length);
+        make_file(at(name), "x", 0644);
+        for (const char *op : {"-e", "-f", "-s"})
+            rows.push_back({{op, name}, 0, ""});
+        rows.push_back({{"-d", name}, 1, ""});
+        rows.push_back({{"-e", name + "x"}, 1, ""});
+    }
+    check_in_dir(rows);
+}
+
+// The status probe's answers, one line a query, in the fixture's folder.
+std::string
+probe_status(const std::vector<std::string> &args, const std::string &cwd)
+{
+    run_options o;
+    o.cwd = cwd;
+    o.bin = VERIT_STATUS_PROBE;
+    o.argv0 = "status_probe";
+    run_result r = run(args, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return r.out;
+}
+
+// A status check opens no pipe and no device: a named pipe is asked of the
+// system by name, so its server sees no client and a busy one is there; a
+// DOS device's name, in any folder and with any extension where the system
+// takes it for the device, is looked up, so that no port is opened. The
+// probe maps the serial port COM1 and no other.
+TEST_F(Windows, PipesAndDevicesAreNotOpened)
+{
+    const std::string id = std::to_string(getpid());
+    const std::string free_pipe = "verit-free-" + id;
+    const std::string busy_pipe = "verit-busy-" + id;
+    const std::string pipes = "\\\\.\\pipe\\";
+    struct probe_row {
+        std::string query;
+        const char *answer;
+    };
+    const probe_row rows[] = {
+        {"e:" + pipes + free_pipe, "pipe"},
+        {"l:" + pipes + free_pipe, "pipe"},
+        {"e://./pipe/" + free_pipe, "pipe"},
+        {"e:\\\\?\\pipe\\" + free_pipe, "pipe"},
+        {"e:\\\\.\\PIPE\\" + free_pipe, "pipe"},
+        {"w:" + pipes + free_pipe, "yes"},
+        {"e:" + pipes + busy_pipe, "pipe"},
+        {"e:" + pipes + "verit-none-" + id, "missing"},
+        // The pipes' folder is no pipe: it is opened as other names are,
+        // and Wine calls it of no kind.
+        {"e:" + pipes, "other, opened"},
+        {"e:COM1", "character device"},
+        {"e:com1.txt", "character device"},
+        {"e:sub\\COM1.txt", "character device"},
+        {"e:\\\\.\\COM1", "character device"},
+        {"e:\\\\.\\COM0", "missing, opened"},  // no port's name
+        {"x:COM1", "no"},
+        {"e:COM3", "missing"},
+        {"e:LPT1", "missing"},
+        {"e:NUL", "character device"},
+        {"e:sub\\nul.txt", "character device"},
+        {"w:NUL", "yes"},
+    };
+    std::vector<std::string> args = {"pipe:" + free_pipe, "busy:" + busy_pipe,
+                                     "port:COM1"};
+    std::string want;
+    for (const probe_row &row : rows) {
+        args.push_back(row.query);
+        want += row.query + ": " + row.answer + "\n";
+    }
+    EXPECT_EQ(probe_status(args, dir), want);
+}
+
+// A file that cannot be opened is still there, known from its directory
+// entry: one held open without sharing (Wine lets its attributes be read
+// all the same), a paging file, which fails to open even so, an
+// app-execution alias, a reparse point that opens only as itself and that
+// the shell runs as a program, and a symbolic link that its security keeps
+// shut; the probe stands in for those three. Such a file has no identity
+// to compare.
+TEST_F(Windows, FilesThatCannotBeOpened)
+{
+    make_file(at("held.txt"), "held", 0644);
+    make_file(at("pagefile.sys"), "paged", 0644);
+    make_file(at("swapfile.sys"), "paged", 0644);
+    make_file(at("python.exe"), "", 0644);
+    struct probe_row {
+        const char *query;
+        const char *answer;
+    };
+    const probe_row rows[] = {
+        {"e:held.txt", "regular, 4 bytes"},
+        {"e:pagefile.sys", "regular, 5 bytes"},
+        {"l:pagefile.sys", "regular, 5 bytes"},
+        {"w:pagefile.sys", "yes"},
+        {"i:pagefile.sys", "not the same"},
+        {"i:swapfile.sys", "not the same"},
+        {"e:python.exe", "regular, 0 bytes"},
+        {"l:python.exe", "regular, 0 bytes"},
+        {"x:python.exe", "yes"},
+        {"x:python", "yes"},
+        {"e:python.com", "missing"},
+        {"l:shut", "symbolic link"},
+        {"e:shut", "regular, 0 bytes"},
+    };
+    make_file(at("shut"), "", 0644);
+    std::vector<std::string> args = {"hold:held.txt", "locked:pagefile.sys",
+                                     "locked:swapfile.sys",
+                                     "alias:python.exe", "link:shut"};
+    std::string want;
+    for (const probe_row &row : rows) {
+        args.push_back(row.query);
+        want += std::string(row.query) + ": " + row.answer + ", opened\n";
+    }
+    EXPECT_EQ(probe_status(args, dir), want);
+}
+
+// "-ef" by the whole file ID where the system gives it: on ReFS two files
+// can share the 64-bit file index, as the probe makes every file here.
+// Without the whole ID (before Windows 8) the serial number and the index
+// decide. Each "i:" row compares with the row before it.
+TEST_F(Windows, SameFileByTheWholeId)
+{
+    const std::vector<std::string> queries = {"e:data", "i:hard", "i:empty",
+                                              "i:sub", "i:sub\\."};
+    const std::string answers[] = {"regular, 11 bytes", "the same",
+                                   "not the same", "not the same",
+                                   "the same"};
+    std::string want;
+    for (size_t i = 0; i < queries.size(); ++i)
+        want += queries[i] + ": " + answers[i] + ", opened\n";
+    for (const char *setup : {"refs:on", "win7:on"}) {
+        SCOPED_TRACE(setup);
+        std::vector<std::string> args = {setup};
+        args.insert(args.end(), queries.begin(), queries.end());
+        EXPECT_EQ(probe_status(args, dir), want);
+    }
+}
+
+// The aliases that every Windows 10 and 11 has in WindowsApps, as they are.
+TEST_F(Windows, AppExecutionAliases)
+{
+    GTEST_SKIP() << "Wine 8 makes no app-execution alias: it keeps no "
+                    "reparse point of that tag and has no WindowsApps "
+                    "folder; FilesThatCannotBeOpened stands in for one";
 }
 
 // The newest verit-VERSION-Windows-*.zip in DIR, or "".

@@ -6,10 +6,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 #include <windows.h>
 
+#include "names.h"
 #include "platform.h"
-#include "wide.h"
 
 // Seconds from 1601, where file times count from, to 1970.
 static constexpr int64_t epoch_1601_to_1970 = 11644473600;
@@ -24,77 +25,25 @@ unix_seconds(FILETIME t)
     return seconds - epoch_1601_to_1970;
 }
 
-// A name too long for a buffer on the stack, and the long form of a full
-// path; each serves the one file call under way.
-static wchar_t long_name[wide_text_max];
-static wchar_t long_path[wide_text_max];
-
-// The "\\?\" form of the full path of NAME, which the API takes up to
-// 32,767 characters long: the prefix before a drive's path, "\\?\UNC\" in
-// place of the "\\" that starts a share's. A device's path stays as it is.
-static const wchar_t *
-long_form(const wchar_t *name)
-{
-    // The full path goes in after room for the prefix.
-    constexpr size_t room = 6;
-    wchar_t *full = long_path + room;
-    DWORD n = GetFullPathNameW(name, (DWORD)(wide_text_max - room), full,
-                               nullptr);
-    if (n == 0 || n >= wide_text_max - room)
-        return nullptr;
-    if (full[0] != L'\\' || full[1] != L'\\') {
-        memcpy(full - 4, L"\\\\?\\", 4 * sizeof(wchar_t));
-        return full - 4;
-    }
-    if (full[2] == L'?' || full[2] == L'.')
-        return full;
-    memcpy(long_path, L"\\\\?\\UNC\\", 8 * sizeof(wchar_t));
-    return long_path;
-}
-
-// NAME, in UTF-8, as the wide file API takes it: in UTF-16, in SHORT_NAME
-// when it fits; and when it or its full path is longer than MAX_PATH
-// allows, in its long form. Null when it is no UTF-8 or too long.
-static const wchar_t *
-wide_name(const char *name, wchar_t (&short_name)[MAX_PATH])
-{
-    size_t bytes = strlen(name);
-    // A name never has more UTF-16 units than UTF-8 bytes.
-    int is_short = bytes < MAX_PATH;
-    wchar_t *wide = is_short ? short_name : long_name;
-    size_t units = wide_from_utf8(name, bytes, wide,
-                                  is_short ? MAX_PATH : wide_text_max);
-    if (units == (size_t)-1)
-        return nullptr;
-    // The size the full path needs, its NUL included.
-    DWORD full = GetFullPathNameW(wide, 0, nullptr, nullptr);
-    if (is_short && full <= MAX_PATH)
-        return wide;
-    return long_form(wide);
-}
-
-// NAME opened with ACCESS, to ask about the file, or the invalid handle.
+// PATH, as the file API takes it, opened with ACCESS to ask about the
+// file, or the invalid handle.
 static HANDLE
-open_name(const char *name, DWORD access, DWORD flags)
+open_path(const wchar_t *path, DWORD access, DWORD flags)
 {
-    wchar_t short_name[MAX_PATH];
-    const wchar_t *wide = wide_name(name, short_name);
-    if (wide == nullptr)
-        return INVALID_HANDLE_VALUE;
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    return CreateFileW(wide, access, share, nullptr, OPEN_EXISTING,
+    return CreateFileW(path, access, share, nullptr, OPEN_EXISTING,
                        flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // Opened for its attributes alone, a directory too; a console name wants
 // read access besides. FLAGS may add FILE_FLAG_OPEN_REPARSE_POINT.
 static HANDLE
-open_for_status(const char *name, DWORD flags)
+open_for_status(const wchar_t *path, DWORD flags)
 {
-    HANDLE h = open_name(name, FILE_READ_ATTRIBUTES, flags);
+    HANDLE h = open_path(path, FILE_READ_ATTRIBUTES, flags);
     if (h == INVALID_HANDLE_VALUE
         && GetLastError() == ERROR_INVALID_PARAMETER)
-        h = open_name(name, GENERIC_READ, flags);
+        h = open_path(path, GENERIC_READ, flags);
     return h;
 }
 
@@ -110,26 +59,99 @@ is_symbolic_link(HANDLE h)
            && tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
 }
 
-// The status of NAME and its attributes. Every file has the one identity
-// as owner and group, and no mode bits; devices and pipes have no size,
-// time or file index.
+// A named pipe is there when the system reports an instance of it free, or
+// all of them busy. Opening it would connect to its server as a client.
 static int
-query_status(const char *name, DWORD flags, file_status *st,
+pipe_status(const wchar_t *pipe, file_status *st)
+{
+    if (!WaitNamedPipeW(pipe, 1) && GetLastError() != ERROR_SEM_TIMEOUT)
+        return -1;
+    st->kind = file_kind::fifo;
+    return 0;
+}
+
+// A DOS device is there when the system maps its name to a device; opening
+// a port could raise its lines and reset what hangs on it. Windows 7 maps
+// CON to no device, and gives a process that has a console its own.
+static int
+device_status(const wchar_t *device, file_status *st)
+{
+    wchar_t target[MAX_PATH];
+    if (!QueryDosDeviceW(device, target, MAX_PATH)
+        && GetLastError() != ERROR_INSUFFICIENT_BUFFER
+        && !(lstrcmpiW(device, L"con") == 0 && GetConsoleCP() != 0))
+        return -1;
+    st->kind = file_kind::char_device;
+    return 0;
+}
+
+// The open fails for some files that are there: a paging file, one held
+// open without sharing, a reparse point that only the shell follows, one
+// whose security refuses even its attributes.
+static int
+is_there_unopened(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED
+           || error == ERROR_CANT_ACCESS_FILE;
+}
+
+// The reparse tag of PATH's directory entry, or 0. A wildcard in its last
+// component would list other entries.
+static DWORD
+reparse_tag(const wchar_t *path)
+{
+    const wchar_t *last = path;
+    for (const wchar_t *w = path; *w != L'\0'; ++w)
+        if (*w == L'\\' || *w == L'/')
+            last = w + 1;
+    if (wcspbrk(last, L"*?<>\"") != nullptr)
+        return 0;
+    WIN32_FIND_DATAW entry;
+    HANDLE h = FindFirstFileW(path, &entry);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(h);
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+               ? entry.dwReserved0
+               : 0;
+}
+
+// The status of a file that cannot be opened, from its directory entry: an
+// app-execution alias, a program the shell runs by its name, is a regular
+// file, and a symbolic link is one by its tag. Nothing here tells the
+// file's identity.
+static int
+entry_status(const wchar_t *path, DWORD flags, file_status *st,
              DWORD *attributes)
 {
-    HANDLE h = open_for_status(name, flags);
-    if (h == INVALID_HANDLE_VALUE)
+    WIN32_FILE_ATTRIBUTE_DATA entry;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &entry))
         return -1;
-    *st = {};
-    *attributes = 0;
-    int found = 1;
+    DWORD tag = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                    ? reparse_tag(path)
+                    : 0;
+    *attributes = entry.dwFileAttributes;
+    int is_link = (flags & FILE_FLAG_OPEN_REPARSE_POINT)
+                  && tag == IO_REPARSE_TAG_SYMLINK;
+    st->kind = is_link ? file_kind::symlink
+               : (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                   ? file_kind::directory
+                   : file_kind::regular;
+    st->size = (int64_t)(((uint64_t)entry.nFileSizeHigh << 32)
+                         | entry.nFileSizeLow);
+    st->mod_time = unix_seconds(entry.ftLastWriteTime);
+    return 0;
+}
+
+// The status of what the handle H is open on, and its attributes.
+static int
+handle_status(HANDLE h, DWORD flags, file_status *st, DWORD *attributes)
+{
     switch (GetFileType(h)) {
     case FILE_TYPE_DISK: {
         BY_HANDLE_FILE_INFORMATION info;
-        if (!GetFileInformationByHandle(h, &info)) {
-            found = 0;
-            break;
-        }
+        if (!GetFileInformationByHandle(h, &info))
+            return -1;
         *attributes = info.dwFileAttributes;
         if ((flags & FILE_FLAG_OPEN_REPARSE_POINT) && is_symbolic_link(h))
             st->kind = file_kind::symlink;
@@ -155,8 +177,34 @@ query_status(const char *name, DWORD flags, file_status *st,
         st->kind = file_kind::other;
         break;
     }
+    return 0;
+}
+
+// The status of NAME and its attributes. Every file has the one identity
+// as owner and group, and no mode bits; devices and pipes have no size,
+// time or file index.
+static int
+query_status(const char *name, DWORD flags, file_status *st,
+             DWORD *attributes)
+{
+    wchar_t short_name[MAX_PATH];
+    wide_name wide;
+    if (!to_wide_name(name, short_name, &wide))
+        return -1;
+    *st = {};
+    *attributes = 0;
+    if (wide.kind == name_kind::named_pipe)
+        return pipe_status(wide.device, st);
+    if (wide.kind == name_kind::dos_device)
+        return device_status(wide.device, st);
+    HANDLE h = open_for_status(wide.path, flags);
+    if (h == INVALID_HANDLE_VALUE)
+        return is_there_unopened(GetLastError())
+                   ? entry_status(wide.path, flags, st, attributes)
+                   : -1;
+    int found = handle_status(h, flags, st, attributes);
     CloseHandle(h);
-    return found ? 0 : -1;
+    return found;
 }
 
 int
@@ -174,21 +222,59 @@ link_status_of(const char *name, file_status *st)
 }
 
 // Only files on a volume have an identity: the volume's serial number and
-// the file's index on it.
+// the file's index on it. A file known from its directory entry alone has
+// index 0, which no file of a volume's own has.
 static int
 has_identity(const file_status *st)
 {
-    return st->kind == file_kind::regular
-           || st->kind == file_kind::directory
-           || st->kind == file_kind::symlink;
+    return (st->kind == file_kind::regular
+            || st->kind == file_kind::directory
+            || st->kind == file_kind::symlink)
+           && st->file_id != 0;
 }
 
-int
-is_same_file(const char * /*name_a*/, const file_status *a,
-             const char * /*name_b*/, const file_status *b)
+// The whole identity of a file, which Windows 8 and later give: ReFS keeps
+// file IDs of 128 bits, of which the file index holds only a part. (The
+// headers declare it for Windows 8 alone, so it is declared here.)
+struct file_id_info {
+    ULONGLONG volume_serial;
+    BYTE id[16];
+};
+static constexpr auto file_id_info_class = (FILE_INFO_BY_HANDLE_CLASS)18;
+
+// Whether the system gives NAME's whole identity, in ID.
+static int
+whole_identity(const char *name, file_id_info *id)
 {
-    return has_identity(a) && has_identity(b) && a->device == b->device
-           && a->file_id == b->file_id;
+    wchar_t short_name[MAX_PATH];
+    wide_name wide;
+    if (!to_wide_name(name, short_name, &wide)
+        || wide.kind != name_kind::file)
+        return 0;
+    HANDLE h = open_for_status(wide.path, 0);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    int known = GetFileInformationByHandleEx(h, file_id_info_class, id,
+                                             sizeof *id);
+    CloseHandle(h);
+    return known;
+}
+
+// Files that the serial number and the file index make one are one when
+// their whole identities, where the system gives them, agree too.
+int
+is_same_file(const char *name_a, const file_status *a, const char *name_b,
+             const file_status *b)
+{
+    if (!has_identity(a) || !has_identity(b) || a->device != b->device
+        || a->file_id != b->file_id)
+        return 0;
+    file_id_info id_a;
+    file_id_info id_b;
+    if (!whole_identity(name_a, &id_a) || !whole_identity(name_b, &id_b))
+        return 1;
+    return id_a.volume_serial == id_b.volume_serial
+           && memcmp(id_a.id, id_b.id, sizeof id_a.id) == 0;
 }
 
 // The system ignores the read-only attribute of a directory.
@@ -203,6 +289,21 @@ can_write(const char *name)
            || !(attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+// A console answers GetConsoleMode only on a handle that may read; one
+// opened for writing alone ("2>CON", "CONOUT$" for writing) is still a
+// character device on which a console write of nothing succeeds, as on no
+// other device.
+static int
+is_console(HANDLE h)
+{
+    DWORD mode;
+    if (GetConsoleMode(h, &mode))
+        return 1;
+    DWORD written;
+    return GetFileType(h) == FILE_TYPE_CHAR
+           && WriteConsoleW(h, L"", 0, &written, nullptr);
+}
+
 // The C runtime calls every character device a terminal, the NUL device
 // too; only a console is one.
 int
@@ -212,8 +313,7 @@ is_terminal(int32_t fd)
         return 0;
     // The C runtime gives the descriptor's handle as an integer.
     HANDLE h = (HANDLE)_get_osfhandle(fd);  // NOLINT(performance-no-int-to-ptr)
-    DWORD mode;
-    return GetConsoleMode(h, &mode) != 0;
+    return is_console(h);
 }
 
 // The directory part keeps its separator, so that "C:" and "C:\" stay
@@ -234,7 +334,11 @@ has_long_names(const char *name)
         memcpy(dir, name, end);
         dir[end] = '\0';
     }
-    HANDLE h = open_name(dir, FILE_READ_ATTRIBUTES, 0);
+    wchar_t short_name[MAX_PATH];
+    wide_name wide;
+    if (!to_wide_name(dir, short_name, &wide))
+        return 0;
+    HANDLE h = open_path(wide.path, FILE_READ_ATTRIBUTES, 0);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     DWORD longest = 0;
