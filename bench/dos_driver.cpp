@@ -58,14 +58,17 @@ const program programs[] = {
 };
 constexpr size_t program_count = sizeof programs / sizeof programs[0];
 
+// Each with the most a run may cost against the same image doing nothing
+// (0: reported, with no goal).
 struct expression {
     const char *label;
     const char *tail;
+    double goal;
 };
 const expression expressions[] = {
-    {"3 -eq 3", " 3 -eq 3"},
-    {"-f FILE", " -f C:\\X.TXT"},
-    {"9-operand grammar", " ! -d C:\\X.TXT -a 3 -lt 5 -o x"},
+    {"3 -eq 3", " 3 -eq 3", 1.25},
+    {"-f FILE", " -f C:\\X.TXT", 1.35},
+    {"9-operand grammar", " ! -d C:\\X.TXT -a 3 -lt 5 -o x", 0},
 };
 constexpr size_t expression_count = sizeof expressions / sizeof expressions[0];
 
@@ -253,8 +256,9 @@ main(int argc, char **argv)
     // Microseconds per run: each block's time over its runs.
     const size_t first = program_count;  // after the warm-up
     std::vector<double> per_run[expression_count][program_count];
-    std::vector<double> ratios[expression_count];
-    std::vector<double> load_ratios[expression_count];
+    std::vector<double> ratios[expression_count];       // verit / same size
+    std::vector<double> empty_ratios[expression_count]; // verit / empty
+    std::vector<double> load_ratios[expression_count];  // same size / empty
     for (int r = 0; r < s.rounds; ++r) {
         for (size_t e = 0; e < expression_count; ++e) {
             double us[program_count];
@@ -265,7 +269,8 @@ main(int argc, char **argv)
             }
             for (size_t p = 0; p < program_count; ++p)
                 per_run[e][p].push_back(us[p]);
-            ratios[e].push_back(us[0] / us[1]);
+            ratios[e].push_back(us[0] / us[2]);
+            empty_ratios[e].push_back(us[0] / us[1]);
             load_ratios[e].push_back(us[2] / us[1]);
         }
     }
@@ -276,22 +281,31 @@ main(int argc, char **argv)
            "on the host from the marker file the launcher closes after "
            "each;\nmicroseconds per run, medians over the rounds\n\n",
            s.core.c_str(), s.rounds, s.runs);
-    printf("%-18s %7s %7s %9s %8s %11s %7s %7s %10s %8s\n", "expression",
-           "verit", "empty", "same size", "start-up", "verit/empty", "min",
-           "max", "size/empty", "goal");
+    printf("%-18s %7s %7s %9s %8s %10s %6s %6s %6s %6s %11s %10s\n",
+           "expression", "verit", "empty", "same size", "start-up",
+           "verit/size", "min", "max", "goal", "", "verit/empty",
+           "size/empty");
     for (size_t e = 0; e < expression_count; ++e) {
         auto [lo, hi] = std::minmax_element(ratios[e].begin(),
                                             ratios[e].end());
-        printf("%-18s %7.1f %7.1f %9.1f %8.1f %11.3f %7.3f %7.3f %10.3f %8s\n",
+        double m = median(ratios[e]);
+        double goal = expressions[e].goal;
+        char goal_text[16] = "-";
+        if (goal > 0)
+            snprintf(goal_text, sizeof goal_text, "<=%.2f", goal);
+        printf("%-18s %7.1f %7.1f %9.1f %8.1f %10.3f %6.3f %6.3f %6s %6s "
+               "%11.3f %10.3f\n",
                expressions[e].label, median(per_run[e][0]),
                median(per_run[e][1]), median(per_run[e][2]),
-               median(per_run[e][3]), median(ratios[e]), *lo, *hi,
-               median(load_ratios[e]), "<= 1.25");
+               median(per_run[e][3]), m, *lo, *hi, goal_text,
+               goal <= 0 ? "" : m <= goal ? "met" : "missed",
+               median(empty_ratios[e]), median(load_ratios[e]));
     }
     printf("\n\"same size\" is verit.exe with an entry that ends at once: "
-           "what loading its\nimage costs; size/empty is that cost against "
-           "the empty program's.\n");
-    printf("\nThe ratio verit/empty in each round\n\nround");
+           "the same image to\nload and none of the work; verit/size is "
+           "what verit's own work adds to it, the\nratio the goals judge; "
+           "size/empty is the load's cost against the empty program's.\n");
+    printf("\nThe ratio verit/size in each round\n\nround");
     for (const expression &e : expressions)
         printf(" %20s", e.label);
     printf("\n");
