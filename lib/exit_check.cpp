@@ -21,7 +21,7 @@ check_stdout_at_exit()
     stdout_closed = 1;
     if (!close_failed && !had_error)
         return;
-    report_error(0, close_errno, "%s", "write error");
+    report_error(0, close_errno, "write error");
     // We are inside exit already, and a second exit is undefined.
     _Exit(1);
 }
