@@ -1,16 +1,17 @@
 // The program's end: exit runs the handlers atexit registered, the last
 // first, flushes the streams and ends through DOS with the status.
 // SPDX-License-Identifier: ISC
+#include <stdint.h>
 #include <stdlib.h>
 
 #include "dos.h"
 #include "runtime.h"
 
-static constexpr int max_handlers = 32;
+static constexpr unsigned max_handlers = 32;
 
 // Each entry is written before it is read: only the count is zeroed.
 [[gnu::section(".noinit.atexit")]] static void (*handlers[max_handlers])();
-static int handler_count;
+static uint8_t handler_count;
 
 int
 atexit(void (*fn)())
@@ -25,7 +26,7 @@ void
 exit(int status)
 {
     // A handler that calls exit itself goes on with the ones left.
-    while (handler_count > 0)
+    while (handler_count != 0)
         handlers[--handler_count]();
     dos_flush_streams();
     dos_exit(status);
