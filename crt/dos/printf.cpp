@@ -7,30 +7,28 @@
 
 #include "runtime.h"
 
-// Each run of text up to a '%', then what the conversion puts.
+// Each character of the format in turn, or what its conversion puts: the
+// formats are short, so a put per character costs little.
 int
 vfprintf(FILE *s, const char *format, va_list args)
 {
     size_t count = 0;
-    const char *run = format;
-    for (const char *p = format;; ++p) {
-        if (*p != '\0' && *p != '%')
-            continue;
-        dos_put(s, run, (size_t)(p - run));
-        count += (size_t)(p - run);
-        if (*p == '\0' || *++p == '\0')
-            break;
+    for (const char *p = format; *p != '\0'; ++p) {
         const char *text = p;
         size_t n = 1;
-        if (*p == 's') {
-            text = va_arg(args, const char *);
-            if (text == nullptr)
-                text = "(null)";
-            n = strlen(text);
+        if (*p == '%') {
+            if (*++p == '\0')
+                break;
+            text = p;
+            if (*p == 's') {
+                text = va_arg(args, const char *);
+                if (text == nullptr)
+                    text = "(null)";
+                n = strlen(text);
+            }
         }
         dos_put(s, text, n);
         count += n;
-        run = p + 1;
     }
     dos_end_call(s);
     return s->error ? -1 : (int)count;

@@ -46,8 +46,9 @@ flush_buffer(FILE *s)
 }
 
 // Each LF gets its CR. A full buffer is flushed before the byte that needs
-// the room, keeping room for a CR LF pair.
-void
+// the room, keeping room for a CR LF pair. Kept whole: a copy of its first
+// test in every caller costs more than it saves.
+[[gnu::noinline]] void
 dos_put(FILE *s, const char *data, size_t size)
 {
     if (s->closed) {
