@@ -13,7 +13,8 @@ void
 check_stdout_at_exit()
 {
     int had_error = ferror(stdout);
-    if (pending_output_bytes(stdout) == 0 && !had_error)
+    // One test for both: most runs have neither.
+    if ((pending_output_bytes(stdout) | (size_t)had_error) == 0)
         return;
     errno = 0;
     int close_failed = fclose(stdout) != 0;
