@@ -112,9 +112,8 @@ int
 fflush(FILE *s)
 {
     if (s == nullptr) {
-        int a = fflush(stdout);
-        int b = fflush(stderr);
-        return a == 0 && b == 0 ? 0 : EOF;
+        int status = flush_buffer(stdout);
+        return flush_buffer(stderr) | status;  // 0, or EOF
     }
     // A closed stream has nothing waiting: its flush does nothing.
     return flush_buffer(s);
