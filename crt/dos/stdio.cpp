@@ -28,6 +28,15 @@ static dos_stream stderr_stream = {stderr_buffer, stderr_buffer_size, 0, 2,
 FILE *const stdout = &stdout_stream;
 FILE *const stderr = &stderr_stream;
 
+// errno for the DOS error CODE, and EOF: one copy of the lookup serves the
+// write and the close.
+[[gnu::noinline]] static int
+fail_with_dos_error(int code)
+{
+    errno = dos_errno(code);
+    return EOF;
+}
+
 // Hands the buffer to DOS. A write that fails, or that writes fewer bytes
 // than asked (a full disk), sets the error indicator and errno.
 static int
@@ -41,7 +50,9 @@ flush_buffer(FILE *s)
     if (written == (int)size)
         return 0;
     s->error = 1;
-    errno = written < 0 ? dos_errno(-written) : ENOSPC;
+    if (written < 0)
+        return fail_with_dos_error(-written);
+    errno = ENOSPC;
     return EOF;
 }
 
@@ -130,10 +141,8 @@ fclose(FILE *s)
     int status = flush_buffer(s);
     s->closed = 1;
     int r = dos_close(s->handle);
-    if (r < 0 && status == 0) {
-        errno = dos_errno(-r);
-        status = EOF;
-    }
+    if (r < 0 && status == 0)
+        return fail_with_dos_error(-r);
     return status;
 }
 
