@@ -13,7 +13,8 @@ void
 check_stdout_at_exit()
 {
     int had_error = ferror(stdout);
-    if (pending_output_bytes(stdout) == 0 && !had_error)
+    // One test for both: most runs have neither.
+    if ((pending_output_bytes(stdout) | (size_t)had_error) == 0)
         return;
     errno = 0;
     int close_failed = fclose(stdout) != 0;
@@ -21,7 +22,7 @@ check_stdout_at_exit()
     stdout_closed = 1;
     if (!close_failed && !had_error)
         return;
-    report_error(0, close_errno, "%s", "write error");
+    report_error(0, close_errno, "write error");
     // We are inside exit already, and a second exit is undefined.
     _Exit(1);
 }

@@ -24,15 +24,16 @@ scan_long(char *const argv[], const option *longopts, int *longindex)
 {
     const char *name = argv[optind] + 2;
     ++optind;
-    const char *eq = strchr(name, '=');
-    size_t length = eq ? (size_t)(eq - name) : strlen(name);
+    size_t length = 0;
+    while (name[length] != '\0' && name[length] != '=')
+        ++length;
     int match = -1;
     int ambiguous = 0;
     for (int i = 0; longopts[i].name != nullptr; ++i) {
         const option &o = longopts[i];
         if (strncmp(o.name, name, length) != 0)
             continue;
-        if (strlen(o.name) == length) {
+        if (o.name[length] == '\0') {
             match = i;
             ambiguous = 0;
             break;
@@ -42,7 +43,7 @@ scan_long(char *const argv[], const option *longopts, int *longindex)
         else if (!same_result(longopts[match], o))
             ambiguous = 1;
     }
-    if (match < 0 || ambiguous || eq != nullptr)
+    if (match < 0 || ambiguous || name[length] == '=')
         return '?';
     const option &o = longopts[match];
     if (longindex)

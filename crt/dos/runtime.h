@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: ISC
 #pragma once
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include "args.h"
@@ -16,14 +17,16 @@ void dos_flush_streams();
 
 /// Writes that stay in the runtime's buffers until there are enough of
 /// them to write at once.
+/// The counts are 16-bit, the flags bytes: the code that reads them is
+/// shorter so.
 struct dos_stream {
     char *buf;
-    unsigned size;
-    unsigned pos;      // bytes waiting in buf
-    int handle;
-    int mode;          // _IOFBF, or _IONBF: flushed at the end of each call
-    int error;         // a write failed
-    int closed;
+    uint16_t size;
+    uint16_t pos;      // bytes waiting in buf; 0 once closed
+    uint8_t handle;
+    uint8_t mode;      // _IOFBF, or _IONBF: flushed at the end of each call
+    uint8_t error;     // a write failed
+    uint8_t closed;
 };
 
 /// Put SIZE bytes on STREAM, a CR before each LF.

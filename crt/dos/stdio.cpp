@@ -28,6 +28,15 @@ static dos_stream stderr_stream = {stderr_buffer, stderr_buffer_size, 0, 2,
 FILE *const stdout = &stdout_stream;
 FILE *const stderr = &stderr_stream;
 
+// errno for the DOS error CODE, and EOF: one copy of the lookup serves the
+// write and the close.
+[[gnu::noinline]] static int
+fail_with_dos_error(int code)
+{
+    errno = dos_errno(code);
+    return EOF;
+}
+
 // Hands the buffer to DOS. A write that fails, or that writes fewer bytes
 // than asked (a full disk), sets the error indicator and errno.
 static int
@@ -41,12 +50,16 @@ flush_buffer(FILE *s)
     if (written == (int)size)
         return 0;
     s->error = 1;
-    errno = written < 0 ? dos_errno(-written) : ENOSPC;
+    if (written < 0)
+        return fail_with_dos_error(-written);
+    errno = ENOSPC;
     return EOF;
 }
 
-// Runs of bytes without a LF are copied whole; each LF gets its CR.
-void
+// Each LF gets its CR. A full buffer is flushed before the byte that needs
+// the room, keeping room for a CR LF pair. Kept whole: a copy of its first
+// test in every caller costs more than it saves.
+[[gnu::noinline]] void
 dos_put(FILE *s, const char *data, size_t size)
 {
     if (s->closed) {
@@ -54,24 +67,17 @@ dos_put(FILE *s, const char *data, size_t size)
         errno = EBADF;
         return;
     }
-    const char *end = data + size;
-    while (data < end) {
-        // Room for a byte and a CR LF pair, so that each turn moves on.
-        if (s->pos + 3 > s->size)
+    for (; size != 0; --size) {
+        if (s->pos + 2u > s->size)
             flush_buffer(s);
-        const char *lf = (const char *)memchr(data, '\n', (size_t)(end - data));
-        size_t run = (size_t)((lf ? lf : end) - data);
-        size_t room = s->size - s->pos - 2;
-        if (run > room)
-            run = room;
-        memcpy(s->buf + s->pos, data, run);
-        s->pos += (unsigned)run;
-        data += run;
-        if (data == lf) {
-            s->buf[s->pos++] = '\r';
-            s->buf[s->pos++] = '\n';
-            ++data;
-        }
+        // Kept in locals: a store through buf may alias the stream.
+        char *buf = s->buf;
+        unsigned pos = s->pos;
+        char c = *data++;
+        if (c == '\n')
+            buf[pos++] = '\r';
+        buf[pos++] = c;
+        s->pos = (uint16_t)pos;
     }
 }
 
@@ -84,41 +90,43 @@ dos_end_call(FILE *s)
         flush_buffer(s);
 }
 
+// One output call: the bytes, the flush its mode wants, and whether the
+// stream has failed.
+static int
+put_call(FILE *s, const char *data, size_t size)
+{
+    dos_put(s, data, size);
+    dos_end_call(s);
+    return s->error;
+}
+
 size_t
 fwrite(const void *data, size_t size, size_t count, FILE *s)
 {
-    dos_put(s, (const char *)data, size * count);
-    dos_end_call(s);
-    return s->error ? 0 : count;
+    return put_call(s, (const char *)data, size * count) ? 0 : count;
 }
 
 int
 fputs(const char *text, FILE *s)
 {
-    dos_put(s, text, strlen(text));
-    dos_end_call(s);
-    return s->error ? EOF : 0;
+    return put_call(s, text, strlen(text)) ? EOF : 0;
 }
 
 int
 fputc(int c, FILE *s)
 {
     char byte = (char)c;
-    dos_put(s, &byte, 1);
-    dos_end_call(s);
-    return s->error ? EOF : (unsigned char)byte;
+    return put_call(s, &byte, 1) ? EOF : (unsigned char)byte;
 }
 
 int
 fflush(FILE *s)
 {
     if (s == nullptr) {
-        int a = fflush(stdout);
-        int b = fflush(stderr);
-        return a == 0 && b == 0 ? 0 : EOF;
+        int status = flush_buffer(stdout);
+        return flush_buffer(stderr) | status;  // 0, or EOF
     }
-    if (s->closed)
-        return 0;
+    // A closed stream has nothing waiting: its flush does nothing.
     return flush_buffer(s);
 }
 
@@ -133,10 +141,8 @@ fclose(FILE *s)
     int status = flush_buffer(s);
     s->closed = 1;
     int r = dos_close(s->handle);
-    if (r < 0 && status == 0) {
-        errno = dos_errno(-r);
-        status = EOF;
-    }
+    if (r < 0 && status == 0)
+        return fail_with_dos_error(-r);
     return status;
 }
 
@@ -162,8 +168,8 @@ setvbuf(FILE *s, char *buf, int mode, size_t size)
         size = s == stdout ? stdout_buffer_size : stderr_buffer_size;
     }
     s->buf = buf;
-    s->size = (unsigned)size;
-    s->mode = mode;
+    s->size = (uint16_t)size;
+    s->mode = (uint8_t)mode;
     return 0;
 }
 
@@ -177,8 +183,6 @@ __fpending(FILE *s)
 void
 dos_flush_streams()
 {
-    if (stdout->pos != 0 && !stdout->closed)
-        flush_buffer(stdout);
-    if (stderr->pos != 0 && !stderr->closed)
-        flush_buffer(stderr);
+    if ((stdout->pos | stderr->pos) != 0)
+        fflush(nullptr);
 }

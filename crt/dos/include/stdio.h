@@ -24,7 +24,7 @@ extern FILE *const stderr;
 size_t fwrite(const void *data, size_t size, size_t count, FILE *stream);
 int fputs(const char *text, FILE *stream);
 int fputc(int c, FILE *stream);
-/// Formatted output of %s, %c, %d, %u and %% with no flags or widths.
+/// Formatted output of %s with no flags or widths; "%X" puts X itself.
 int fprintf(FILE *stream, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
 int vfprintf(FILE *stream, const char *format, va_list args)
