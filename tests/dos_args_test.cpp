@@ -175,8 +175,9 @@ TEST_F(DosArgs, BlanksAndQuotes)
 
 TEST_F(DosArgs, ElementZero)
 {
-    EXPECT_EQ(split("x"), (words{"c:/bin/verit.exe", "x"}));
-    EXPECT_EQ(split("", 64, "A:\\[.EXE"), (words{"a:/[.exe"}));
+    // The path as DOS gives it: the runtime converts it when it prints.
+    EXPECT_EQ(split("x"), (words{"C:\\BIN\\VERIT.EXE", "x"}));
+    EXPECT_EQ(split("", 64, "A:\\[.EXE"), (words{"A:\\[.EXE"}));
     // A whole command line brings its own, as given.
     EXPECT_EQ(split("\"C:\\My Tools\\V.EXE\" a \"\"", 256, "X", 1),
               (words{"C:\\My Tools\\V.EXE", "a", ""}));
@@ -185,7 +186,18 @@ TEST_F(DosArgs, ElementZero)
     EXPECT_EQ(split("@args.rsp *.txt", 256, "X", 1),
               (words{"@args.rsp", "A.TXT", "B.TXT"}));
     // A whole line without a word leaves the program's path.
-    EXPECT_EQ(split(" ", 256, "C:\\V.EXE", 1), (words{"c:/v.exe"}));
+    EXPECT_EQ(split(" ", 256, "C:\\V.EXE", 1), (words{"C:\\V.EXE"}));
+}
+
+// How element 0 shows the program's path: only A-Z and "\" change.
+TEST_F(DosArgs, ConvertedName)
+{
+    char name[] = "C:\\My_Tools\\V@[Z]a.EXE/x\x80";
+    args_convert_name(name);
+    EXPECT_STREQ(name, "c:/my_tools/v@[z]a.exe/x\x80");
+    char empty[] = "";
+    args_convert_name(empty);
+    EXPECT_STREQ(empty, "");
 }
 
 TEST_F(DosArgs, ResponseFiles)
@@ -272,7 +284,7 @@ TEST_F(DosArgs, FailureKeepsElementZero)
 {
     std::string name;
     EXPECT_EQ(failure("a b", 2 * sizeof(char *), &name), args_too_long);
-    EXPECT_EQ(name, "v.exe");
+    EXPECT_EQ(name, "V.EXE");
     name.clear();
     EXPECT_EQ(failure("VERIT @self.rsp", 4096, &name, 1),
               args_nested_too_deeply);
@@ -288,7 +300,7 @@ TEST_F(DosArgs, ResponseFileAtTheRoomLeft)
     const size_t fits = space_size - 1 - 3 * sizeof(char *);
     files["room.rsp"] = "w" + std::string(fits - 1, ' ');
     EXPECT_EQ(split("@room.rsp", space_size),
-              (words{"c:/bin/verit.exe", "w"}));
+              (words{"C:\\BIN\\VERIT.EXE", "w"}));
     files["room.rsp"] += " ";
     EXPECT_EQ(failure("@room.rsp", space_size), args_too_long);
 }

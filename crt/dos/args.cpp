@@ -20,10 +20,11 @@
 //   extension has no final dot. When none matches the word is kept; so it
 //   is when its directory part has a wildcard or it has a quoted "*" or
 //   "?", which no DOS name holds.
-// - Element 0 is the program's path with A-Z lower-cased and "\" written
-//   as "/"; or, for a text that is a whole command line, its first word,
-//   unquoted but neither expanded nor converted (the program's path when
-//   the text has no word).
+// - Element 0 is the program's path; or, for a text that is a whole
+//   command line, its first word, unquoted but neither expanded nor
+//   converted (the program's path when the text has no word). The path is
+//   shown with A-Z lower-cased and "\" written as "/" (args_convert_name),
+//   which the runtime does only when something is printed.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
 #include <string.h>
@@ -186,10 +187,9 @@ split_text(arg_space *space, char *text, size_t length, int depth)
     }
 }
 
-// Element 0 from the program's path: "C:\BIN\VERIT.EXE" is
-// "c:/bin/verit.exe".
-static void
-convert_program(char *program)
+// "C:\BIN\VERIT.EXE" is shown as "c:/bin/verit.exe".
+void
+args_convert_name(char *program)
 {
     for (char *p = program; *p != '\0'; ++p) {
         if (*p >= 'A' && *p <= 'Z')
@@ -214,7 +214,6 @@ build_arguments(arg_space *space, char *program, char *text, size_t length,
         word_marks marks;
         status = push(space, take_word(&p, end, marks));
     } else {
-        convert_program(program);
         status = push(space, program);
     }
     if (status == 0)

@@ -25,12 +25,18 @@ constexpr int args_max_nesting = 8;
 
 /// Build the vector in SPACE from TEXT, LENGTH bytes that are split in
 /// place (so one byte more must be writable). Element 0 is the path
-/// PROGRAM, converted in place; or, when TEXT is a WHOLE_LINE, its first
-/// word as given. Returns the count of elements in *ARGV (ended by a
+/// PROGRAM, as given; or, when TEXT is a WHOLE_LINE, its first word. Returns the count of elements in *ARGV (ended by a
 /// null), or one of the errors above; even then *ARGV begins with element
 /// 0 when the space held its pointer. The words stay where they were split.
 int build_arguments(arg_space *space, char *program, char *text,
                     size_t length, int whole_line, char ***argv);
+
+/// The program's path as element 0 shows it: A-Z lower-cased and "\"
+/// written as "/", in place.
+void args_convert_name(char *program);
+/// The runtime converts element 0, when it is the program's path, once,
+/// before the first write of a stream: most runs print nothing.
+void dos_convert_program();
 
 // ---- The file layer ----
 
