@@ -128,22 +128,21 @@ args_read_file(const char *name, char *buf, size_t size)
     return (long)f->second.size();
 }
 
-int
-args_find_next(char (&name)[args_name_size])
+const char *
+args_find_next()
 {
     if (matches == nullptr || next_match >= matches->size())
-        return -1;
-    strcpy(name, (*matches)[next_match++].c_str());
-    return 0;
+        return nullptr;
+    return (*matches)[next_match++].c_str();
 }
 
-int
-args_find_first(const char *pattern, char (&name)[args_name_size])
+const char *
+args_find_first(const char *pattern)
 {
     auto d = directory.find(pattern);
     matches = d == directory.end() ? nullptr : &d->second;
     next_match = 0;
-    return args_find_next(name);
+    return args_find_next();
 }
 
 TEST_F(DosArgs, BlanksAndQuotes)

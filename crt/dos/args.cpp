@@ -102,34 +102,36 @@ static int
 expand_wildcard(arg_space *space, char *pattern)
 {
     // DOS matches wildcards in the last component only.
-    size_t dir_length = 0;
-    size_t first_wildcard = (size_t)-1;
-    for (size_t i = 0; pattern[i] != '\0'; ++i) {
-        if (pattern[i] == '/' || pattern[i] == '\\' || pattern[i] == ':')
-            dir_length = i + 1;
-        else if ((pattern[i] == '*' || pattern[i] == '?')
-                 && first_wildcard == (size_t)-1)
-            first_wildcard = i;
+    const char *last = pattern;
+    bool wild = false;
+    for (const char *p = pattern; *p != '\0'; ++p) {
+        if (*p == '*' || *p == '?')
+            wild = true;
+        else if (*p == '/' || *p == '\\' || *p == ':') {
+            if (wild)
+                return push(space, pattern);
+            last = p + 1;
+        }
     }
-    if (first_wildcard < dir_length)
-        return push(space, pattern);
+    size_t dir_length = (size_t)(last - pattern);
     int found = 0;
-    char name[args_name_size];
-    for (int r = args_find_first(pattern, name); r == 0;
-         r = args_find_next(name)) {
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+    for (const char *name = args_find_first(pattern); name != nullptr;
+         name = args_find_next()) {
+        if (name[0] == '.'
+            && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         size_t n = strlen(name);
         if (n > 0 && name[n - 1] == '.')
-            name[--n] = '\0';
-        ++n;
-        if ((size_t)(space->limit - space->next) < dir_length + n)
+            --n;
+        // The name, after the directory part, and its pointer.
+        size_t size = dir_length + n + 1;
+        if ((size_t)(space->limit - space->next) < size + sizeof(char *))
             return args_too_long;
-        space->limit -= dir_length + n;
+        space->limit -= size;
         memcpy(space->limit, pattern, dir_length);
         memcpy(space->limit + dir_length, name, n);
-        if (push(space, space->limit) != 0)
-            return args_too_long;
+        space->limit[dir_length + n] = '\0';
+        push(space, space->limit);
         ++found;
     }
     return found ? 0 : push(space, pattern);

@@ -43,10 +43,8 @@ void dos_convert_program();
 /// Read the whole file NAME into BUF, which holds SIZE bytes: its length,
 /// -1 when it does not open or is a device, -2 when it is longer than SIZE.
 long args_read_file(const char *name, char *buf, size_t size);
-/// The room a found name takes: a long one, its NUL included.
-constexpr size_t args_name_size = 260;
 /// The first or the next name matching PATTERN (the long one where the
-/// volume keeps long names), not counting hidden and system files: 0 with
-/// NAME filled, or -1 when there is none more.
-int args_find_first(const char *pattern, char (&name)[args_name_size]);
-int args_find_next(char (&name)[args_name_size]);
+/// volume keeps long names), not counting hidden and system files, or null
+/// when there is none more. The name stays until the next search.
+const char *args_find_first(const char *pattern);
+const char *args_find_next();

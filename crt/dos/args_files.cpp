@@ -1,8 +1,6 @@
 // The argument splitter's file layer on INT 21h: an @FILE word's file read
 // whole, and the names a wildcard matches, from the DOS searches.
 // SPDX-License-Identifier: ISC
-#include <string.h>
-
 #include "args.h"
 #include "dos.h"
 
@@ -39,25 +37,25 @@ args_read_file(const char *name, char *buf, size_t size)
     return (long)total;
 }
 
-static int
-found_name(int result, char (&name)[args_name_size])
+// The found name, in the search's own record.
+static const char *
+found_name(int result)
 {
     if (result < 0)
-        return -1;
-    memcpy(name, dos_search.name, sizeof name);
-    name[args_name_size - 1] = '\0';
-    return 0;
+        return nullptr;
+    dos_search.name[sizeof dos_search.name - 1] = '\0';
+    return dos_search.name;
 }
 
-int
-args_find_first(const char *pattern, char (&name)[args_name_size])
+const char *
+args_find_first(const char *pattern)
 {
     return found_name(
-        dos_find_first(pattern, dos_attr_directory, &dos_search), name);
+        dos_find_first(pattern, dos_attr_directory, &dos_search));
 }
 
-int
-args_find_next(char (&name)[args_name_size])
+const char *
+args_find_next()
 {
-    return found_name(dos_find_next(&dos_search), name);
+    return found_name(dos_find_next(&dos_search));
 }
