@@ -209,14 +209,13 @@ build_arguments(arg_space *space, char *program, char *text, size_t length,
     *argv = vector;
     char *p = text;
     char *end = text + length;
-    int status;
+    int status = push(space, program);
+    // A whole line names the program itself, unless it has no word.
     while (whole_line && p < end && is_blank(*p))
         ++p;
-    if (whole_line && p < end) {
+    if (status == 0 && whole_line && p < end) {
         word_marks marks;
-        status = push(space, take_word(&p, end, marks));
-    } else {
-        status = push(space, program);
+        vector[0] = take_word(&p, end, marks);
     }
     if (status == 0)
         status = split_text(space, p, (size_t)(end - p), 0);

@@ -38,10 +38,7 @@ static const char cmdline_name[] = "CMDLINE";
 [[noreturn]] static void
 fail(const char *name, const char *message)
 {
-    fputs(name, stderr);
-    fputs(": ", stderr);
-    fputs(message, stderr);
-    fputs("\n", stderr);
+    fprintf(stderr, "%s: %s\n", name, message);
     dos_exit(1);
 }
 
