@@ -42,6 +42,10 @@ struct word_marks {
 
 }  // namespace
 
+// The space the vector is built in, while it is built: the splitter's
+// functions share it without passing it.
+static arg_space space;
+
 // Inlined, as every character is asked about: a call costs DOSBox as much
 // as ten instructions.
 [[gnu::always_inline]] static inline int
@@ -52,13 +56,13 @@ is_blank(char c)
 
 // Appends WORD to the vector.
 [[gnu::always_inline]] static inline int
-push(arg_space *space, char *word)
+push(char *word)
 {
-    if ((size_t)(space->limit - space->next) < sizeof(char *))
+    if ((size_t)(space.limit - space.next) < sizeof(char *))
         return args_too_long;
-    char **slot = reinterpret_cast<char **>(space->next);
+    char **slot = reinterpret_cast<char **>(space.next);
     *slot = word;
-    space->next += sizeof(char *);
+    space.next += sizeof(char *);
     return 0;
 }
 
@@ -99,7 +103,7 @@ take_word(char **p, char *end, word_marks &marks)
 // A pattern gives way to the names that match it, or stays when there are
 // none. The names are kept at the top of the space.
 static int
-expand_wildcard(arg_space *space, char *pattern)
+expand_wildcard(char *pattern)
 {
     // DOS matches wildcards in the last component only.
     const char *last = pattern;
@@ -109,7 +113,7 @@ expand_wildcard(arg_space *space, char *pattern)
             wild = true;
         else if (*p == '/' || *p == '\\' || *p == ':') {
             if (wild)
-                return push(space, pattern);
+                return push(pattern);
             last = p + 1;
         }
     }
@@ -125,48 +129,47 @@ expand_wildcard(arg_space *space, char *pattern)
             --n;
         // The name, after the directory part, and its pointer.
         size_t size = dir_length + n + 1;
-        if ((size_t)(space->limit - space->next) < size + sizeof(char *))
+        if ((size_t)(space.limit - space.next) < size + sizeof(char *))
             return args_too_long;
-        space->limit -= size;
-        memcpy(space->limit, pattern, dir_length);
-        memcpy(space->limit + dir_length, name, n);
-        space->limit[dir_length + n] = '\0';
-        push(space, space->limit);
+        space.limit -= size;
+        memcpy(space.limit, pattern, dir_length);
+        memcpy(space.limit + dir_length, name, n);
+        space.limit[dir_length + n] = '\0';
+        push(space.limit);
         ++found;
     }
-    return found ? 0 : push(space, pattern);
+    return found ? 0 : push(pattern);
 }
 
-static int split_text(arg_space *space, char *text, size_t length,
-                      int depth);
+static int split_text(char *text, size_t length, int depth);
 
 // "@NAME": the words of NAME, when it opens, take the word's place. Its
 // text, up to a Ctrl-Z, is read into the free space and moved to the top,
 // where it is split and stays.
 static int
-expand_file(arg_space *space, char *word, int depth)
+expand_file(char *word, int depth)
 {
-    size_t room = (size_t)(space->limit - space->next);
+    size_t room = (size_t)(space.limit - space.next);
     if (room == 0)
         return args_too_long;
-    long size = args_read_file(word + 1, space->next, room - 1);
+    long size = args_read_file(word + 1, space.next, room - 1);
     if (size == -1)
-        return push(space, word);
+        return push(word);
     if (size < 0)
         return args_too_long;
     if (depth >= args_max_nesting)
         return args_nested_too_deeply;
     // DOS text ends at its first Ctrl-Z.
-    if (const void *eof = memchr(space->next, 0x1a, (size_t)size))
-        size = (const char *)eof - space->next;
-    char *text = space->limit - size - 1;
-    memmove(text, space->next, (size_t)size);
-    space->limit = text;
-    return split_text(space, text, (size_t)size, depth + 1);
+    if (const void *eof = memchr(space.next, 0x1a, (size_t)size))
+        size = (const char *)eof - space.next;
+    char *text = space.limit - size - 1;
+    memmove(text, space.next, (size_t)size);
+    space.limit = text;
+    return split_text(text, (size_t)size, depth + 1);
 }
 
 static int
-split_text(arg_space *space, char *text, size_t length, int depth)
+split_text(char *text, size_t length, int depth)
 {
     char *p = text;
     char *end = text + length;
@@ -179,11 +182,11 @@ split_text(arg_space *space, char *text, size_t length, int depth)
         char *word = take_word(&p, end, marks);
         int status;
         if (marks.at_file && !marks.wildcard && !marks.quoted_wildcard)
-            status = expand_file(space, word, depth);
+            status = expand_file(word, depth);
         else if (marks.wildcard && !marks.quoted_wildcard)
-            status = expand_wildcard(space, word);
+            status = expand_wildcard(word);
         else
-            status = push(space, word);
+            status = push(word);
         if (status != 0)
             return status;
     }
@@ -202,14 +205,15 @@ args_convert_name(char *program)
 }
 
 int
-build_arguments(arg_space *space, char *program, char *text, size_t length,
-                int whole_line, char ***argv)
+build_arguments(arg_space *free_space, char *program, char *text,
+                size_t length, int whole_line, char ***argv)
 {
-    char **vector = (char **)space->next;
+    space = *free_space;
+    char **vector = (char **)space.next;
     *argv = vector;
     char *p = text;
     char *end = text + length;
-    int status = push(space, program);
+    int status = push(program);
     // A whole line names the program itself, unless it has no word.
     while (whole_line && p < end && is_blank(*p))
         ++p;
@@ -218,10 +222,11 @@ build_arguments(arg_space *space, char *program, char *text, size_t length,
         vector[0] = take_word(&p, end, marks);
     }
     if (status == 0)
-        status = split_text(space, p, (size_t)(end - p), 0);
+        status = split_text(p, (size_t)(end - p), 0);
     if (status == 0)
-        status = push(space, nullptr);
+        status = push(nullptr);
+    *free_space = space;
     if (status != 0)
         return status;
-    return (int)((char **)space->next - vector) - 1;
+    return (int)((char **)space.next - vector) - 1;
 }
