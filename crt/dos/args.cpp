@@ -31,16 +31,12 @@
 
 #include "args.h"
 
-namespace {
-
-// What a word's characters said about it, quoted or not.
-struct word_marks {
-    bool at_file;          // its first character is an unquoted "@"
-    bool wildcard;         // it has an unquoted "*" or "?"
-    bool quoted_wildcard;  // it has a quoted one
+// What a word's characters said about it, quoted or not: a set of these.
+enum : unsigned {
+    mark_at_file = 1,          // its first character is an unquoted "@"
+    mark_wildcard = 2,         // it has an unquoted "*" or "?"
+    mark_quoted_wildcard = 4,  // it has a quoted one
 };
-
-}  // namespace
 
 // The space the vector is built in, while it is built: the splitter's
 // functions share it without passing it.
@@ -67,16 +63,16 @@ push(char *word)
 }
 
 // Unquotes the word that starts at *P in place, NUL-terminated, and leaves
-// *P after it and the blank that ended it. The unquoted text never runs
-// ahead of the text it comes from, and END is writable.
-static char *
-take_word(char **p, char *end, word_marks &marks)
+// *P after it and the blank that ended it; returns its marks. The unquoted
+// text never runs ahead of the text it comes from, and END is writable.
+static unsigned
+take_word(char **p, char *end)
 {
     char *r = *p;
     char *start = r;
     char *w = r;
     bool in_quotes = false;
-    marks = {};
+    unsigned marks = 0;
     for (; r < end; ++r) {
         char c = *r;
         if (c == '\\' && r + 1 < end && r[1] == '"') {
@@ -86,18 +82,18 @@ take_word(char **p, char *end, word_marks &marks)
             in_quotes = !in_quotes;
             continue;
         } else if (c == '*' || c == '?') {
-            (in_quotes ? marks.quoted_wildcard : marks.wildcard) = true;
+            marks |= in_quotes ? mark_quoted_wildcard : mark_wildcard;
         } else if (!in_quotes) {
             if (is_blank(c))
                 break;
             if (c == '@' && w == start)
-                marks.at_file = true;
+                marks |= mark_at_file;
         }
         *w++ = c;
     }
     *w = '\0';
     *p = r < end ? r + 1 : r;
-    return start;
+    return marks;
 }
 
 // A pattern gives way to the names that match it, or stays when there are
@@ -178,12 +174,12 @@ split_text(char *text, size_t length, int depth)
             ++p;
         if (p == end)
             return 0;
-        word_marks marks;
-        char *word = take_word(&p, end, marks);
+        char *word = p;
+        unsigned marks = take_word(&p, end);
         int status;
-        if (marks.at_file && !marks.wildcard && !marks.quoted_wildcard)
+        if (marks == mark_at_file)
             status = expand_file(word, depth);
-        else if (marks.wildcard && !marks.quoted_wildcard)
+        else if ((marks & ~mark_at_file) == mark_wildcard)
             status = expand_wildcard(word);
         else
             status = push(word);
@@ -218,8 +214,8 @@ build_arguments(arg_space *free_space, char *program, char *text,
     while (whole_line && p < end && is_blank(*p))
         ++p;
     if (status == 0 && whole_line && p < end) {
-        word_marks marks;
-        vector[0] = take_word(&p, end, marks);
+        vector[0] = p;
+        take_word(&p, end);
     }
     if (status == 0)
         status = split_text(p, (size_t)(end - p), 0);
