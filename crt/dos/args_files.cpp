@@ -5,7 +5,9 @@
 #include "dos.h"
 
 // A device (NUL, CON, PRN, in any folder, with any extension) is no file:
-// reading one would wait for the keyboard or never end.
+// reading one would wait for the keyboard or never end. The reads go on
+// to the end, as DOS may answer a read with fewer bytes than the file has
+// left; a byte more than SIZE tells a file too long.
 long
 args_read_file(const char *name, char *buf, size_t size)
 {
@@ -13,28 +15,22 @@ args_read_file(const char *name, char *buf, size_t size)
     if (handle < 0)
         return -1;
     int info = dos_device_info(handle);
-    if (info >= 0 && (info & dos_info_device) != 0) {
-        dos_close(handle);
-        return -1;
-    }
     size_t total = 0;
-    for (;;) {
-        size_t want = size - total;
-        if (want > 0x8000)
-            want = 0x8000;
-        char extra;
-        int n = want != 0 ? dos_read(handle, buf + total, (unsigned)want)
-                          : dos_read(handle, &extra, 1);
-        if (n < 0 || (want == 0 && n > 0)) {
-            dos_close(handle);
-            return n < 0 ? -1 : -2;
-        }
-        if (n == 0)
-            break;
-        total += (size_t)n;
+    int n = -1;
+    if (info < 0 || (info & dos_info_device) == 0) {
+        do {
+            size_t want = size + 1 - total;
+            if (want > 0x8000)
+                want = 0x8000;
+            n = dos_read(handle, buf + total, (unsigned)want);
+            if (n > 0)
+                total += (size_t)n;
+        } while (n > 0 && total <= size);
     }
     dos_close(handle);
-    return (long)total;
+    if (n < 0)
+        return -1;
+    return total > size ? -2 : (long)total;
 }
 
 // The found name, in the search's own record.
