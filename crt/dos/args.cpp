@@ -41,6 +41,9 @@ enum : unsigned {
 // The space the vector is built in, while it is built: the splitter's
 // functions share it without passing it.
 static arg_space space;
+// Set while a whole line's first word is to come: it names the program,
+// so it is kept as typed.
+static bool first_as_typed;
 
 // Inlined, as every character is asked about: a call costs DOSBox as much
 // as ten instructions.
@@ -176,6 +179,10 @@ split_text(char *text, size_t length, int depth)
             return 0;
         char *word = p;
         unsigned marks = take_word(&p, end);
+        if (first_as_typed) {
+            first_as_typed = false;
+            marks = 0;
+        }
         int status;
         if (marks == mark_at_file)
             status = expand_file(word, depth);
@@ -207,18 +214,13 @@ build_arguments(arg_space *free_space, char *program, char *text,
     space = *free_space;
     char **vector = (char **)space.next;
     *argv = vector;
-    char *p = text;
-    char *end = text + length;
-    int status = push(program);
-    // A whole line names the program itself, unless it has no word.
-    while (whole_line && p < end && is_blank(*p))
-        ++p;
-    if (status == 0 && whole_line && p < end) {
-        vector[0] = p;
-        take_word(&p, end);
-    }
+    first_as_typed = whole_line;
+    int status = whole_line ? 0 : push(program);
     if (status == 0)
-        status = split_text(p, (size_t)(end - p), 0);
+        status = split_text(text, length, 0);
+    // A whole line without a word leaves the program's path.
+    if (status == 0 && space.next == (char *)vector)
+        status = push(program);
     if (status == 0)
         status = push(nullptr);
     *free_space = space;
