@@ -23,9 +23,8 @@ extern char __arena_end[];
 
 arg_space dos_free_space;
 
-// The tail (after its length byte) and the program's path, split and
-// converted in place: the vector's words stay in them. Written before
-// they are read.
+// The tail and the program's path, split and converted in place: the
+// vector's words stay in them. Written before they are read.
 [[gnu::section(".noinit.tail")]] static char tail[129];
 [[gnu::section(".noinit.path")]] static char program[129];
 
@@ -63,18 +62,18 @@ dos_start()
     arg_space space = {__arena_start, __arena_end};
     uint16_t env = dos_environment();
 
-    // The path is copied with what follows it, as far as the buffer holds:
-    // it ends at its NUL.
+    // Only the bytes needed are copied: DOSBox moves a string a byte at a
+    // time.
     uint16_t path = dos_env_program(env);
-    program[0] = '\0';
-    if (path != 0)
-        dos_far_copy(program, env, path, sizeof program - 1);
-    program[sizeof program - 1] = '\0';
+    size_t path_length = 0;
+    if (path != 0) {
+        path_length = dos_far_find(env, path, 0, sizeof program - 1) - path;
+        dos_far_copy(program, env, path, path_length);
+    }
+    program[path_length] = '\0';
 
-    // The tail's length byte and its bytes, in one copy.
-    dos_far_copy(tail, dos_psp, 0x80, sizeof tail - 1);
-    size_t length = (uint8_t)tail[0];
-    char *text = tail + 1;
+    size_t length = dos_far_byte(dos_psp, 0x80);
+    char *text = tail;
     int whole_line = 0;
     uint16_t cmdline = 0;
     bool cut = false;
@@ -96,6 +95,7 @@ dos_start()
         // The length byte counts the tail's bytes before its CR.
         if (length > 127)
             length = 127;
+        dos_far_copy(tail, dos_psp, 0x81, length);
         if (const void *cr = memchr(text, '\r', length))
             length = (size_t)((const char *)cr - text);
     }
