@@ -62,8 +62,8 @@ dos_start()
     arg_space space = {__arena_start, __arena_end};
     uint16_t env = dos_environment();
 
-    // Only the bytes needed are copied: DOSBox moves a string a byte at a
-    // time.
+    // The path and the tail are copied to their lengths only: DOSBox
+    // moves a string a byte at a time.
     uint16_t path = dos_env_program(env);
     size_t path_length = 0;
     if (path != 0) {
