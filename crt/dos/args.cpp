@@ -53,8 +53,9 @@ is_blank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Appends WORD to the vector.
-[[gnu::always_inline]] static inline int
+// Appends WORD to the vector. One copy for its eight callers: a run calls
+// it once a word.
+[[gnu::noinline]] static int
 push(char *word)
 {
     if ((size_t)(space.limit - space.next) < sizeof(char *))
