@@ -20,13 +20,13 @@ dos_env_value(uint16_t env, const char *name, size_t length)
         return 0;
     uint16_t end = variables_end;
     // An empty string before the end is skipped, as DOS does not stop there.
-    for (uint16_t off = 0; off < end;) {
-        uint16_t next = dos_far_find(env, off, 0, (uint16_t)(end - off));
-        if ((size_t)(next - off) > length
-            && dos_far_equal(env, off, name, length)
+    // NAME holds no NUL, so a string shorter than it differs within it.
+    uint16_t off = 0;
+    while (off < end) {
+        if (dos_far_equal(env, off, name, length)
             && dos_far_byte(env, (uint16_t)(off + length)) == '=')
             return (uint16_t)(off + length + 1);
-        off = (uint16_t)(next + 1);
+        off = (uint16_t)(dos_far_find(env, off, 0, (uint16_t)(end - off)) + 1);
     }
     return 0;
 }
