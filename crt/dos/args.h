@@ -25,9 +25,10 @@ constexpr int args_max_nesting = 8;
 
 /// Build the vector in SPACE from TEXT, LENGTH bytes that are split in
 /// place (so one byte more must be writable). Element 0 is the path
-/// PROGRAM, as given; or, when TEXT is a WHOLE_LINE, its first word. Returns the count of elements in *ARGV (ended by a
-/// null), or one of the errors above; even then *ARGV begins with element
-/// 0 when the space held its pointer. The words stay where they were split.
+/// PROGRAM, as given; or, when TEXT is a WHOLE_LINE, its first word.
+/// Returns the count of elements in *ARGV (ended by a null), or one of the
+/// errors above; even then *ARGV begins with element 0 when the space held
+/// its pointer. The words stay where they were split.
 int build_arguments(arg_space *space, char *program, char *text,
                     size_t length, int whole_line, char ***argv);
 
