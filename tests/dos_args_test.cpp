@@ -184,8 +184,10 @@ TEST_F(DosArgs, ElementZero)
     // Not expanded there: it names the program.
     EXPECT_EQ(split("@args.rsp *.txt", 256, "X", 1),
               (words{"@args.rsp", "A.TXT", "B.TXT"}));
-    // A whole line without a word leaves the program's path.
+    // A whole line without a word leaves the program's path; an empty
+    // quoted word is a word.
     EXPECT_EQ(split(" ", 256, "C:\\V.EXE", 1), (words{"C:\\V.EXE"}));
+    EXPECT_EQ(split(" \"\" x", 256, "C:\\V.EXE", 1), (words{"", "x"}));
 }
 
 // How element 0 shows the program's path: only A-Z and "\" change.
