@@ -128,22 +128,21 @@ args_read_file(const char *name, char *buf, size_t size)
     return (long)f->second.size();
 }
 
-int
-args_find_next(char (&name)[args_name_size])
+const char *
+args_find_next()
 {
     if (matches == nullptr || next_match >= matches->size())
-        return -1;
-    strcpy(name, (*matches)[next_match++].c_str());
-    return 0;
+        return nullptr;
+    return (*matches)[next_match++].c_str();
 }
 
-int
-args_find_first(const char *pattern, char (&name)[args_name_size])
+const char *
+args_find_first(const char *pattern)
 {
     auto d = directory.find(pattern);
     matches = d == directory.end() ? nullptr : &d->second;
     next_match = 0;
-    return args_find_next(name);
+    return args_find_next();
 }
 
 TEST_F(DosArgs, BlanksAndQuotes)
@@ -175,8 +174,9 @@ TEST_F(DosArgs, BlanksAndQuotes)
 
 TEST_F(DosArgs, ElementZero)
 {
-    EXPECT_EQ(split("x"), (words{"c:/bin/verit.exe", "x"}));
-    EXPECT_EQ(split("", 64, "A:\\[.EXE"), (words{"a:/[.exe"}));
+    // The path as DOS gives it: the runtime converts it when it prints.
+    EXPECT_EQ(split("x"), (words{"C:\\BIN\\VERIT.EXE", "x"}));
+    EXPECT_EQ(split("", 64, "A:\\[.EXE"), (words{"A:\\[.EXE"}));
     // A whole command line brings its own, as given.
     EXPECT_EQ(split("\"C:\\My Tools\\V.EXE\" a \"\"", 256, "X", 1),
               (words{"C:\\My Tools\\V.EXE", "a", ""}));
@@ -184,8 +184,21 @@ TEST_F(DosArgs, ElementZero)
     // Not expanded there: it names the program.
     EXPECT_EQ(split("@args.rsp *.txt", 256, "X", 1),
               (words{"@args.rsp", "A.TXT", "B.TXT"}));
-    // A whole line without a word leaves the program's path.
-    EXPECT_EQ(split(" ", 256, "C:\\V.EXE", 1), (words{"c:/v.exe"}));
+    // A whole line without a word leaves the program's path; an empty
+    // quoted word is a word.
+    EXPECT_EQ(split(" ", 256, "C:\\V.EXE", 1), (words{"C:\\V.EXE"}));
+    EXPECT_EQ(split(" \"\" x", 256, "C:\\V.EXE", 1), (words{"", "x"}));
+}
+
+// How element 0 shows the program's path: only A-Z and "\" change.
+TEST_F(DosArgs, ConvertedName)
+{
+    char name[] = "C:\\My_Tools\\V@[Z]a.EXE/x\x80";
+    args_convert_name(name);
+    EXPECT_STREQ(name, "c:/my_tools/v@[z]a.exe/x\x80");
+    char empty[] = "";
+    args_convert_name(empty);
+    EXPECT_STREQ(empty, "");
 }
 
 TEST_F(DosArgs, ResponseFiles)
@@ -272,7 +285,7 @@ TEST_F(DosArgs, FailureKeepsElementZero)
 {
     std::string name;
     EXPECT_EQ(failure("a b", 2 * sizeof(char *), &name), args_too_long);
-    EXPECT_EQ(name, "v.exe");
+    EXPECT_EQ(name, "V.EXE");
     name.clear();
     EXPECT_EQ(failure("VERIT @self.rsp", 4096, &name, 1),
               args_nested_too_deeply);
@@ -288,7 +301,7 @@ TEST_F(DosArgs, ResponseFileAtTheRoomLeft)
     const size_t fits = space_size - 1 - 3 * sizeof(char *);
     files["room.rsp"] = "w" + std::string(fits - 1, ' ');
     EXPECT_EQ(split("@room.rsp", space_size),
-              (words{"c:/bin/verit.exe", "w"}));
+              (words{"C:\\BIN\\VERIT.EXE", "w"}));
     files["room.rsp"] += " ";
     EXPECT_EQ(failure("@room.rsp", space_size), args_too_long);
 }

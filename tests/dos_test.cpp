@@ -277,13 +277,16 @@ TEST_F(Dos, RuntimeFailures)
 }
 
 // The vector's pointers and the text it is split from share the free
-// space: 8,000 one-letter words fit (6 bytes each), 12,000 do not.
+// space: 8,000 one-letter words fit (6 bytes each), 12,000 do not, nor
+// does a file longer than the space.
 TEST_F(Dos, VectorSize)
 {
     check_starts({
         {"8,000 words", " @FITS.RSP", -1, {"LC_ALL=C"}, 1,
          program_name + ": too many arguments\n"},
         {"12,000 words", " @MANY.RSP", -1, {"LC_ALL=C"}, 1,
+         program_name + ": Argument list too long\n"},
+        {"a file larger than the space", " @HUGE.RSP", -1, {"LC_ALL=C"}, 1,
          program_name + ": Argument list too long\n"},
     });
 }

@@ -20,26 +20,30 @@
 //   extension has no final dot. When none matches the word is kept; so it
 //   is when its directory part has a wildcard or it has a quoted "*" or
 //   "?", which no DOS name holds.
-// - Element 0 is the program's path with A-Z lower-cased and "\" written
-//   as "/"; or, for a text that is a whole command line, its first word,
-//   unquoted but neither expanded nor converted (the program's path when
-//   the text has no word).
+// - Element 0 is the program's path; or, for a text that is a whole
+//   command line, its first word, unquoted but neither expanded nor
+//   converted (the program's path when the text has no word). The path is
+//   shown with A-Z lower-cased and "\" written as "/" (args_convert_name),
+//   which the runtime does only when something is printed.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
 #include <string.h>
 
 #include "args.h"
 
-namespace {
-
-// What a word's characters said about it, quoted or not.
-struct word_marks {
-    bool at_file;          // its first character is an unquoted "@"
-    bool wildcard;         // it has an unquoted "*" or "?"
-    bool quoted_wildcard;  // it has a quoted one
+// What a word's characters said about it, quoted or not: a set of these.
+enum : unsigned {
+    mark_at_file = 1,          // its first character is an unquoted "@"
+    mark_wildcard = 2,         // it has an unquoted "*" or "?"
+    mark_quoted_wildcard = 4,  // it has a quoted one
 };
 
-}  // namespace
+// The space the vector is built in, while it is built: the splitter's
+// functions share it without passing it.
+static arg_space space;
+// Set while a whole line's first word is to come: it names the program,
+// so it is kept as typed.
+static bool first_as_typed;
 
 // Inlined, as every character is asked about: a call costs DOSBox as much
 // as ten instructions.
@@ -49,29 +53,30 @@ is_blank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Appends WORD to the vector.
-[[gnu::always_inline]] static inline int
-push(arg_space *space, char *word)
+// Appends WORD to the vector. One copy for its eight callers: a run calls
+// it once a word.
+[[gnu::noinline]] static int
+push(char *word)
 {
-    if ((size_t)(space->limit - space->next) < sizeof(char *))
+    if ((size_t)(space.limit - space.next) < sizeof(char *))
         return args_too_long;
-    char **slot = reinterpret_cast<char **>(space->next);
+    char **slot = reinterpret_cast<char **>(space.next);
     *slot = word;
-    space->next += sizeof(char *);
+    space.next += sizeof(char *);
     return 0;
 }
 
 // Unquotes the word that starts at *P in place, NUL-terminated, and leaves
-// *P after it and the blank that ended it. The unquoted text never runs
-// ahead of the text it comes from, and END is writable.
-static char *
-take_word(char **p, char *end, word_marks &marks)
+// *P after it and the blank that ended it; returns its marks. The unquoted
+// text never runs ahead of the text it comes from, and END is writable.
+static unsigned
+take_word(char **p, char *end)
 {
     char *r = *p;
     char *start = r;
     char *w = r;
     bool in_quotes = false;
-    marks = {};
+    unsigned marks = 0;
     for (; r < end; ++r) {
         char c = *r;
         if (c == '\\' && r + 1 < end && r[1] == '"') {
@@ -81,89 +86,90 @@ take_word(char **p, char *end, word_marks &marks)
             in_quotes = !in_quotes;
             continue;
         } else if (c == '*' || c == '?') {
-            (in_quotes ? marks.quoted_wildcard : marks.wildcard) = true;
+            marks |= in_quotes ? mark_quoted_wildcard : mark_wildcard;
         } else if (!in_quotes) {
             if (is_blank(c))
                 break;
             if (c == '@' && w == start)
-                marks.at_file = true;
+                marks |= mark_at_file;
         }
         *w++ = c;
     }
     *w = '\0';
     *p = r < end ? r + 1 : r;
-    return start;
+    return marks;
 }
 
 // A pattern gives way to the names that match it, or stays when there are
 // none. The names are kept at the top of the space.
 static int
-expand_wildcard(arg_space *space, char *pattern)
+expand_wildcard(char *pattern)
 {
     // DOS matches wildcards in the last component only.
-    size_t dir_length = 0;
-    size_t first_wildcard = (size_t)-1;
-    for (size_t i = 0; pattern[i] != '\0'; ++i) {
-        if (pattern[i] == '/' || pattern[i] == '\\' || pattern[i] == ':')
-            dir_length = i + 1;
-        else if ((pattern[i] == '*' || pattern[i] == '?')
-                 && first_wildcard == (size_t)-1)
-            first_wildcard = i;
+    const char *last = pattern;
+    bool wild = false;
+    for (const char *p = pattern; *p != '\0'; ++p) {
+        if (*p == '*' || *p == '?')
+            wild = true;
+        else if (*p == '/' || *p == '\\' || *p == ':') {
+            if (wild)
+                return push(pattern);
+            last = p + 1;
+        }
     }
-    if (first_wildcard < dir_length)
-        return push(space, pattern);
+    size_t dir_length = (size_t)(last - pattern);
     int found = 0;
-    char name[args_name_size];
-    for (int r = args_find_first(pattern, name); r == 0;
-         r = args_find_next(name)) {
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+    for (const char *name = args_find_first(pattern); name != nullptr;
+         name = args_find_next()) {
+        if (name[0] == '.'
+            && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         size_t n = strlen(name);
         if (n > 0 && name[n - 1] == '.')
-            name[--n] = '\0';
-        ++n;
-        if ((size_t)(space->limit - space->next) < dir_length + n)
+            --n;
+        // The name, after the directory part, and its pointer.
+        size_t size = dir_length + n + 1;
+        if ((size_t)(space.limit - space.next) < size + sizeof(char *))
             return args_too_long;
-        space->limit -= dir_length + n;
-        memcpy(space->limit, pattern, dir_length);
-        memcpy(space->limit + dir_length, name, n);
-        if (push(space, space->limit) != 0)
-            return args_too_long;
+        space.limit -= size;
+        memcpy(space.limit, pattern, dir_length);
+        memcpy(space.limit + dir_length, name, n);
+        space.limit[dir_length + n] = '\0';
+        push(space.limit);
         ++found;
     }
-    return found ? 0 : push(space, pattern);
+    return found ? 0 : push(pattern);
 }
 
-static int split_text(arg_space *space, char *text, size_t length,
-                      int depth);
+static int split_text(char *text, size_t length, int depth);
 
 // "@NAME": the words of NAME, when it opens, take the word's place. Its
 // text, up to a Ctrl-Z, is read into the free space and moved to the top,
 // where it is split and stays.
 static int
-expand_file(arg_space *space, char *word, int depth)
+expand_file(char *word, int depth)
 {
-    size_t room = (size_t)(space->limit - space->next);
+    size_t room = (size_t)(space.limit - space.next);
     if (room == 0)
         return args_too_long;
-    long size = args_read_file(word + 1, space->next, room - 1);
+    long size = args_read_file(word + 1, space.next, room - 1);
     if (size == -1)
-        return push(space, word);
+        return push(word);
     if (size < 0)
         return args_too_long;
     if (depth >= args_max_nesting)
         return args_nested_too_deeply;
     // DOS text ends at its first Ctrl-Z.
-    if (const void *eof = memchr(space->next, 0x1a, (size_t)size))
-        size = (const char *)eof - space->next;
-    char *text = space->limit - size - 1;
-    memmove(text, space->next, (size_t)size);
-    space->limit = text;
-    return split_text(space, text, (size_t)size, depth + 1);
+    if (const void *eof = memchr(space.next, 0x1a, (size_t)size))
+        size = (const char *)eof - space.next;
+    char *text = space.limit - size - 1;
+    memmove(text, space.next, (size_t)size);
+    space.limit = text;
+    return split_text(text, (size_t)size, depth + 1);
 }
 
 static int
-split_text(arg_space *space, char *text, size_t length, int depth)
+split_text(char *text, size_t length, int depth)
 {
     char *p = text;
     char *end = text + length;
@@ -172,24 +178,27 @@ split_text(arg_space *space, char *text, size_t length, int depth)
             ++p;
         if (p == end)
             return 0;
-        word_marks marks;
-        char *word = take_word(&p, end, marks);
+        char *word = p;
+        unsigned marks = take_word(&p, end);
+        if (first_as_typed) {
+            first_as_typed = false;
+            marks = 0;
+        }
         int status;
-        if (marks.at_file && !marks.wildcard && !marks.quoted_wildcard)
-            status = expand_file(space, word, depth);
-        else if (marks.wildcard && !marks.quoted_wildcard)
-            status = expand_wildcard(space, word);
+        if (marks == mark_at_file)
+            status = expand_file(word, depth);
+        else if ((marks & ~mark_at_file) == mark_wildcard)
+            status = expand_wildcard(word);
         else
-            status = push(space, word);
+            status = push(word);
         if (status != 0)
             return status;
     }
 }
 
-// Element 0 from the program's path: "C:\BIN\VERIT.EXE" is
-// "c:/bin/verit.exe".
-static void
-convert_program(char *program)
+// "C:\BIN\VERIT.EXE" is shown as "c:/bin/verit.exe".
+void
+args_convert_name(char *program)
 {
     for (char *p = program; *p != '\0'; ++p) {
         if (*p >= 'A' && *p <= 'Z')
@@ -200,28 +209,23 @@ convert_program(char *program)
 }
 
 int
-build_arguments(arg_space *space, char *program, char *text, size_t length,
-                int whole_line, char ***argv)
+build_arguments(arg_space *free_space, char *program, char *text,
+                size_t length, int whole_line, char ***argv)
 {
-    char **vector = (char **)space->next;
+    space = *free_space;
+    char **vector = (char **)space.next;
     *argv = vector;
-    char *p = text;
-    char *end = text + length;
-    int status;
-    while (whole_line && p < end && is_blank(*p))
-        ++p;
-    if (whole_line && p < end) {
-        word_marks marks;
-        status = push(space, take_word(&p, end, marks));
-    } else {
-        convert_program(program);
-        status = push(space, program);
-    }
+    first_as_typed = whole_line;
+    int status = whole_line ? 0 : push(program);
     if (status == 0)
-        status = split_text(space, p, (size_t)(end - p), 0);
+        status = split_text(text, length, 0);
+    // A whole line without a word leaves the program's path.
+    if (status == 0 && space.next == (char *)vector)
+        status = push(program);
     if (status == 0)
-        status = push(space, nullptr);
+        status = push(nullptr);
+    *free_space = space;
     if (status != 0)
         return status;
-    return (int)((char **)space->next - vector) - 1;
+    return (int)((char **)space.next - vector) - 1;
 }

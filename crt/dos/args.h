@@ -25,22 +25,28 @@ constexpr int args_max_nesting = 8;
 
 /// Build the vector in SPACE from TEXT, LENGTH bytes that are split in
 /// place (so one byte more must be writable). Element 0 is the path
-/// PROGRAM, converted in place; or, when TEXT is a WHOLE_LINE, its first
-/// word as given. Returns the count of elements in *ARGV (ended by a
-/// null), or one of the errors above; even then *ARGV begins with element
-/// 0 when the space held its pointer. The words stay where they were split.
+/// PROGRAM, as given; or, when TEXT is a WHOLE_LINE, its first word.
+/// Returns the count of elements in *ARGV (ended by a null), or one of the
+/// errors above; even then *ARGV begins with element 0 when the space held
+/// its pointer. The words stay where they were split.
 int build_arguments(arg_space *space, char *program, char *text,
                     size_t length, int whole_line, char ***argv);
 
+/// The program's path as element 0 shows it: A-Z lower-cased and "\"
+/// written as "/", in place.
+void args_convert_name(char *program);
+/// The runtime converts element 0, when it is the program's path, once,
+/// before the first write of a stream: most runs print nothing.
+void dos_convert_program();
+
 // ---- The file layer ----
 
-/// Read the whole file NAME into BUF, which holds SIZE bytes: its length,
-/// -1 when it does not open or is a device, -2 when it is longer than SIZE.
+/// Read the whole file NAME into BUF, which holds SIZE + 1 bytes: its
+/// length, -1 when it does not open or is a device, -2 when it is longer
+/// than SIZE.
 long args_read_file(const char *name, char *buf, size_t size);
-/// The room a found name takes: a long one, its NUL included.
-constexpr size_t args_name_size = 260;
 /// The first or the next name matching PATTERN (the long one where the
-/// volume keeps long names), not counting hidden and system files: 0 with
-/// NAME filled, or -1 when there is none more.
-int args_find_first(const char *pattern, char (&name)[args_name_size]);
-int args_find_next(char (&name)[args_name_size]);
+/// volume keeps long names), not counting hidden and system files, or null
+/// when there is none more. The name stays until the next search.
+const char *args_find_first(const char *pattern);
+const char *args_find_next();

@@ -1,13 +1,13 @@
 // The argument splitter's file layer on INT 21h: an @FILE word's file read
 // whole, and the names a wildcard matches, from the DOS searches.
 // SPDX-License-Identifier: ISC
-#include <string.h>
-
 #include "args.h"
 #include "dos.h"
 
 // A device (NUL, CON, PRN, in any folder, with any extension) is no file:
-// reading one would wait for the keyboard or never end.
+// reading one would wait for the keyboard or never end. The reads go on
+// to the end, as DOS may answer a read with fewer bytes than the file has
+// left; a byte more than SIZE tells a file too long.
 long
 args_read_file(const char *name, char *buf, size_t size)
 {
@@ -15,49 +15,43 @@ args_read_file(const char *name, char *buf, size_t size)
     if (handle < 0)
         return -1;
     int info = dos_device_info(handle);
-    if (info >= 0 && (info & dos_info_device) != 0) {
-        dos_close(handle);
-        return -1;
-    }
     size_t total = 0;
-    for (;;) {
-        size_t want = size - total;
-        if (want > 0x8000)
-            want = 0x8000;
-        char extra;
-        int n = want != 0 ? dos_read(handle, buf + total, (unsigned)want)
-                          : dos_read(handle, &extra, 1);
-        if (n < 0 || (want == 0 && n > 0)) {
-            dos_close(handle);
-            return n < 0 ? -1 : -2;
-        }
-        if (n == 0)
-            break;
-        total += (size_t)n;
+    int n = -1;
+    if (info < 0 || (info & dos_info_device) == 0) {
+        do {
+            size_t want = size + 1 - total;
+            if (want > 0x8000)
+                want = 0x8000;
+            n = dos_read(handle, buf + total, (unsigned)want);
+            if (n > 0)
+                total += (size_t)n;
+        } while (n > 0 && total <= size);
     }
     dos_close(handle);
-    return (long)total;
+    if (n < 0)
+        return -1;
+    return total > size ? -2 : (long)total;
 }
 
-static int
-found_name(int result, char (&name)[args_name_size])
+// The found name, in the search's own record.
+static const char *
+found_name(int result)
 {
     if (result < 0)
-        return -1;
-    memcpy(name, dos_search.name, sizeof name);
-    name[args_name_size - 1] = '\0';
-    return 0;
+        return nullptr;
+    dos_search.name[sizeof dos_search.name - 1] = '\0';
+    return dos_search.name;
 }
 
-int
-args_find_first(const char *pattern, char (&name)[args_name_size])
+const char *
+args_find_first(const char *pattern)
 {
     return found_name(
-        dos_find_first(pattern, dos_attr_directory, &dos_search), name);
+        dos_find_first(pattern, dos_attr_directory, &dos_search));
 }
 
-int
-args_find_next(char (&name)[args_name_size])
+const char *
+args_find_next()
 {
-    return found_name(dos_find_next(&dos_search), name);
+    return found_name(dos_find_next(&dos_search));
 }

@@ -9,20 +9,24 @@
 #include "dos.h"
 #include "runtime.h"
 
+// Where the block's variables end, found once, at start-up, when the
+// program's path is looked for: every look-up stops there.
+static uint16_t variables_end;
+
 uint16_t
 dos_env_value(uint16_t env, const char *name, size_t length)
 {
     if (env == 0)
         return 0;
-    uint16_t end = dos_far_pair_of_nuls(env);
+    uint16_t end = variables_end;
     // An empty string before the end is skipped, as DOS does not stop there.
-    for (uint16_t off = 0; off < end;) {
-        uint16_t next = dos_far_find(env, off, 0, (uint16_t)(end - off));
-        if ((size_t)(next - off) > length
-            && dos_far_equal(env, off, name, length)
+    // NAME holds no NUL, so a string shorter than it differs within it.
+    uint16_t off = 0;
+    while (off < end) {
+        if (dos_far_equal(env, off, name, length)
             && dos_far_byte(env, (uint16_t)(off + length)) == '=')
             return (uint16_t)(off + length + 1);
-        off = (uint16_t)(next + 1);
+        off = (uint16_t)(dos_far_find(env, off, 0, (uint16_t)(end - off)) + 1);
     }
     return 0;
 }
@@ -33,6 +37,7 @@ dos_env_program(uint16_t env)
     if (env == 0)
         return 0;
     uint16_t end = dos_far_pair_of_nuls(env);
+    variables_end = end;
     // A count of the strings that follow, 1 from DOS 3.0 on, then the path.
     if (dos_far_word(env, (uint16_t)(end + 2)) == 0)
         return 0;

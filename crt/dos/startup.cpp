@@ -37,11 +37,21 @@ static const char cmdline_name[] = "CMDLINE";
 [[noreturn]] static void
 fail(const char *name, const char *message)
 {
-    fputs(name, stderr);
-    fputs(": ", stderr);
-    fputs(message, stderr);
-    fputs("\n", stderr);
+    fprintf(stderr, "%s: %s\n", name, message);
     dos_exit(1);
+}
+
+// Element 0, when it is the program's path, is converted for the first
+// thing a run prints: most print nothing.
+static bool program_converted;
+
+void
+dos_convert_program()
+{
+    if (!program_converted) {
+        program_converted = true;
+        args_convert_name(program);
+    }
 }
 
 // main's arguments, from the PSP's tail (or CMDLINE) and the program's
@@ -52,6 +62,8 @@ dos_start()
     arg_space space = {__arena_start, __arena_end};
     uint16_t env = dos_environment();
 
+    // The path and the tail are copied to their lengths only: DOSBox
+    // moves a string a byte at a time.
     uint16_t path = dos_env_program(env);
     size_t path_length = 0;
     if (path != 0) {
@@ -84,8 +96,8 @@ dos_start()
         if (length > 127)
             length = 127;
         dos_far_copy(tail, dos_psp, 0x81, length);
-        if (const void *cr = memchr(tail, '\r', length))
-            length = (size_t)((const char *)cr - tail);
+        if (const void *cr = memchr(text, '\r', length))
+            length = (size_t)((const char *)cr - text);
     }
 
     char **argv;

@@ -62,6 +62,7 @@ flush_buffer(FILE *s)
 [[gnu::noinline]] void
 dos_put(FILE *s, const char *data, size_t size)
 {
+    dos_convert_program();
     if (s->closed) {
         s->error = 1;
         errno = EBADF;

@@ -169,9 +169,11 @@ struct made_entry {
 
 // A long word between "x" and "z" makes a diagnostic line of 44 bytes more
 // under element 0 "c:/bin/verit.exe"; blanks fill more than half the free
-// space; one-letter words fit the vector or are too many for it.
+// space, or more than it holds; one-letter words fit the vector or are too
+// many for it.
 constexpr unsigned long_line_word = 44;
 constexpr made_entry made_image[] = {
+    {"HUGE.RSP", "", " ", 60000, ""},
     {"L4094.RSP", "x ", "w", 4094 - long_line_word, " z"},
     {"L4095.RSP", "x ", "w", 4095 - long_line_word, " z"},
     {"L5000.RSP", "x ", "w", 5000 - long_line_word, " z"},
