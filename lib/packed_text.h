@@ -69,7 +69,10 @@ pack(const char (&text)[N])
     unsigned distance[N] = {};
     for (unsigned i = 0; i + min_copy <= N; ++i) {
         unsigned k = key(i);
-        for (unsigned j = latest[k]; j != 0 && i - (j - 1) <= max_distance;
+        // The nearest places come first, and the search ends at a repeat
+        // as long as a code holds.
+        for (unsigned j = latest[k];
+             j != 0 && i - (j - 1) <= max_distance && copy[i] < max_copy;
              j = earlier[j - 1]) {
             unsigned from = j - 1;
             unsigned length = 0;
