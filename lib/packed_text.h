@@ -35,7 +35,7 @@ namespace packed_form {
 // The packer's work for a string of N bytes, its NUL included.
 template <unsigned N>
 struct packing {
-    unsigned char codes[N];
+    unsigned char codes[N] = {};
     unsigned size = 0;
 };
 
