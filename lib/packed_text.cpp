@@ -6,17 +6,19 @@ void
 unpack_text(const unsigned char *codes, char *text)
 {
     for (;;) {
+        // A byte below 80h is copied from the codes themselves.
         unsigned code = *codes++;
-        if (code < 0x80) {
-            *text++ = (char)code;
-            if (code == 0)
-                return;
-            continue;
+        const char *from = (const char *)codes - 1;
+        unsigned length = 1;
+        if (code >= 0x80) {
+            from = text - ((code & 3) << 8 | *codes++) - 1;
+            length = (code >> 2 & 31) + 3;
         }
-        unsigned distance = (code & 3) << 8 | *codes++;
         // A repeat may overlap the bytes it makes, so it goes a byte at a time.
-        const char *from = text - distance - 1;
-        for (unsigned length = (code >> 2 & 31) + 3; length > 0; --length)
+        do
             *text++ = *from++;
+        while (--length > 0);
+        if (code == 0)
+            return;
     }
 }
