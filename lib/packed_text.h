@@ -153,19 +153,26 @@ string_conversions(const char (&format)[N])
 
 } // namespace packed_form
 
-/// Print FORMAT, a printf format whose conversions are all %s, from its
-/// packed form, with STRINGS in place of the conversions.
+/// Print FORMAT, a printf format whose conversions are all %s and whose
+/// last byte ends a line, from its packed form, with STRINGS in place of
+/// the conversions.
 template <const auto &Format, typename... Strings>
 void
 print_packed(FILE *stream, Strings... strings)
 {
     static_assert(packed_form::string_conversions(Format) == sizeof...(strings),
                   "one string for each %s, and no other conversions");
+    static_assert(Format[sizeof Format - 2] == '\n', "the text ends a line");
     char format[sizeof Format];
     unpack_text(packed<Format>, format);
+    // The last line's end goes in a call of its own: a stream that failed
+    // in the formatted call, which may keep no trace of it, fails here
+    // again or holds the byte at exit, and the exit check sees either.
+    format[sizeof Format - 2] = '\0';
     // The check above stands in for the compiler's, which wants a literal.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     fprintf(stream, format, static_cast<const char *>(strings)...);
 #pragma GCC diagnostic pop
+    fputs("\n", stream);
 }

@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "packed_text.h"
 #include "platform.h"
 #include "services.h"
 
@@ -19,13 +18,12 @@ static const struct option standard_long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The authors and the copyright line go in.
-static constexpr char authors_format[] =
-    "Written by %s.\n"
-    "\n"
-    "%s\n"
+static const char copyright_notice[] = VERIT_COPYRIGHT;
+
+static const char warranty_notice[] =
     "This is free software; see the source for copying conditions.  There is NO\n"
     "warranty; not even for MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.\n";
+static_assert(sizeof warranty_notice - 1 == 151, "the notice is 151 bytes");
 
 void
 print_version(FILE *stream, const char *command_name, const char *package,
@@ -35,7 +33,11 @@ print_version(FILE *stream, const char *command_name, const char *package,
         fprintf(stream, "%s (%s) %s\n", command_name, package, version);
     else
         fprintf(stream, "%s %s\n", package, version);
-    print_packed<authors_format>(stream, authors, VERIT_COPYRIGHT);
+    fprintf(stream, "Written by %s.\n", authors);
+    fputs("\n", stream);
+    fputs(copyright_notice, stream);
+    fputs("\n", stream);
+    fwrite(warranty_notice, 1, sizeof warranty_notice - 1, stream);
 }
 
 void

@@ -10,8 +10,7 @@
 #define VERIT_BUG_REPORT_ADDRESS "bug-pellmark@example.org"
 #endif
 
-// The name the program was started under, twice, and the address; the
-// last line's end is written on its own.
+// The name the program was started under, twice, and the address go in.
 static constexpr char help_format[] =
     "Usage: %s EXPRESSION\n"
     "  or:  [ EXPRESSION ]\n"
@@ -66,7 +65,7 @@ static constexpr char help_format[] =
     "Beware that parentheses need to be escaped (e.g., by backslashes) for shells.\n"
     "INTEGER may also be -l STRING, which evaluates to the length of STRING.\n"
     "\n"
-    "Report bugs to <%s>.";
+    "Report bugs to <%s>.\n";
 
 void
 print_usage(int status)
@@ -78,8 +77,5 @@ print_usage(int status)
     }
     print_packed<help_format>(stdout, invoked_as, invoked_as,
                               VERIT_BUG_REPORT_ADDRESS);
-    // When a write fails, a buffer that still holds this at exit lets the
-    // exit check learn the failure's cause.
-    fputs("\n", stdout);
     exit(0);
 }
