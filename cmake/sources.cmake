@@ -4,8 +4,8 @@
 # SPDX-License-Identifier: ISC
 set(verit_portable_sources
     src/cursor.cpp src/count_rules.cpp src/grammar.cpp src/binary.cpp
-    src/unary.cpp lib/std_options.cpp lib/usage.cpp lib/report_error.cpp
-    lib/exit_check.cpp lib/dosexec.cpp)
+    src/unary.cpp lib/std_options.cpp lib/usage.cpp lib/packed_text.cpp
+    lib/report_error.cpp lib/exit_check.cpp lib/dosexec.cpp)
 set(verit_posix_sources lib/posix/platform.cpp)
 # The wide entry, the file calls, UTF-16 and the console, and the DOS
 # family's rules.

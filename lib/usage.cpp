@@ -1,22 +1,26 @@
-// The help text, written in the pieces it has always been written in.
+// The help text, kept packed until it is asked for.
 // SPDX-License-Identifier: ISC
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "packed_text.h"
 #include "services.h"
 
 #ifndef VERIT_BUG_REPORT_ADDRESS
 #define VERIT_BUG_REPORT_ADDRESS "bug-pellmark@example.org"
 #endif
 
-static constexpr const char *help_pieces[] = {
+// The name the program was started under, twice, and the address go in.
+static constexpr char help_format[] =
+    "Usage: %s EXPRESSION\n"
+    "  or:  [ EXPRESSION ]\n"
+    "  or:  %s OPTION\n"
     "Exit with the status determined by EXPRESSION.\n"
     "\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
     "\n"
-    "EXPRESSION is true or false and sets exit status.  It is one of:",
-
+    "EXPRESSION is true or false and sets exit status.  It is one of:\n"
     "\n"
     "  ( EXPRESSION )               EXPRESSION is true\n"
     "  ! EXPRESSION                 EXPRESSION is false\n"
@@ -33,8 +37,7 @@ static constexpr const char *help_pieces[] = {
     "  INTEGER1 -gt INTEGER2   INTEGER1 is greater than INTEGER2\n"
     "  INTEGER1 -le INTEGER2   INTEGER1 is less than or equal to INTEGER2\n"
     "  INTEGER1 -lt INTEGER2   INTEGER1 is less than INTEGER2\n"
-    "  INTEGER1 -ne INTEGER2   INTEGER1 is not equal to INTEGER2",
-
+    "  INTEGER1 -ne INTEGER2   INTEGER1 is not equal to INTEGER2\n"
     "\n"
     "  FILE1 -ef FILE2   FILE1 and FILE2 have the same device and inode numbers\n"
     "  FILE1 -nt FILE2   FILE1 is newer (modification date) than FILE2\n"
@@ -57,15 +60,12 @@ static constexpr const char *help_pieces[] = {
     "  -t [FD]     file descriptor FD (stdout by default) is opened on a terminal\n"
     "  -u FILE     FILE exists and its set-user-ID bit is set\n"
     "  -w FILE     FILE exists and is writable\n"
-    "  -x FILE     FILE exists and is executable",
-
+    "  -x FILE     FILE exists and is executable\n"
     "\n"
     "Beware that parentheses need to be escaped (e.g., by backslashes) for shells.\n"
-    "INTEGER may also be -l STRING, which evaluates to the length of STRING.",
-
+    "INTEGER may also be -l STRING, which evaluates to the length of STRING.\n"
     "\n"
-    "Report bugs to <" VERIT_BUG_REPORT_ADDRESS ">.",
-};
+    "Report bugs to <%s>.\n";
 
 void
 print_usage(int status)
@@ -75,11 +75,7 @@ print_usage(int status)
                 invoked_as);
         exit(status);
     }
-    printf("Usage: %s EXPRESSION\n  or:  [ EXPRESSION ]\n  or:  %s OPTION\n",
-           invoked_as, invoked_as);
-    for (const char *piece : help_pieces) {
-        fputs(piece, stdout);
-        fputs("\n", stdout);
-    }
+    print_packed<help_format>(stdout, invoked_as, invoked_as,
+                              VERIT_BUG_REPORT_ADDRESS);
     exit(0);
 }

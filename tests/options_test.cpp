@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "packed_text.h"
 #include "run.h"
 
 #ifndef VERIT_BUG_REPORT_ADDRESS
@@ -282,6 +283,43 @@ TEST(StandardOptions, SeveralOperandsNeverPrint)
     for (const auto &env : environments)
         for (const several &c : cases)
             check_run(c.argv0, c.args, env, {c.status, "", c.err});
+}
+
+// The packed form at its limits: repeats that overlap what they make, that
+// are longer than one code holds, and that lie at the farthest distance a
+// code reaches or one byte beyond it.
+#define FILL16 "0123456789abcdef"
+#define FILL64 FILL16 FILL16 FILL16 FILL16
+#define FILL1020 FILL64 FILL64 FILL64 FILL64 FILL64 FILL64 FILL64 FILL64 \
+    FILL64 FILL64 FILL64 FILL64 FILL64 FILL64 FILL64 FILL16 FILL16 FILL16 \
+    "0123456789ab"
+constexpr char empty_text[] = "";
+constexpr char long_run[] =
+    "[                                                                   ]"
+    "[                                                                   ]";
+constexpr char farthest[] = "WXYZ" FILL1020 "WXYZ";
+constexpr char too_far[] = "WXYZ" FILL1020 "-WXYZ";
+
+template <const auto &Text>
+void
+check_round_trip()
+{
+    char text[sizeof Text];
+    memset(text, '?', sizeof text);
+    unpack_text(packed<Text>, text);
+    EXPECT_EQ(std::string(text, sizeof text),
+              std::string(Text, sizeof Text));
+}
+
+TEST(PackedText, RoundTripsAtTheLimits)
+{
+    check_round_trip<empty_text>();
+    check_round_trip<long_run>();
+    check_round_trip<farthest>();
+    check_round_trip<too_far>();
+    // The repeats are taken: the run and the far copy cost a code each.
+    EXPECT_LE(sizeof packed<long_run>, 16u);
+    EXPECT_LT(sizeof packed<farthest>, sizeof packed<too_far>);
 }
 
 } // namespace
