@@ -83,7 +83,7 @@ struct [[gnu::packed]] dos_find_data {
     char name[260];  // the long name, or the only one
     char short_name[14];
     int16_t search;  // the open long-name search's handle, or -1
-    dos_dta entry;   // the short search's own
+    dos_dta entry;   // the short search's, copied from the DTA
 };
 static_assert(__builtin_offsetof(dos_find_data, name) == 0x2c
                   && __builtin_offsetof(dos_find_data, search) == 0x13e,
@@ -92,7 +92,7 @@ static_assert(__builtin_offsetof(dos_find_data, name) == 0x2c
 /// start-up's searches for wildcards and the program's for its names never
 /// overlap.
 extern dos_find_data dos_search;
-/// 714Eh, or 1Ah and 4Eh: the first entry matching PATTERN with no
+/// 714Eh, or 4Eh (into the PSP's DTA): the first entry matching PATTERN with no
 /// attributes beyond ATTRIBUTES (hidden, system, directory), into DATA.
 /// A long-name search stays open for find-next until it ends or
 /// dos_find_end ends it.
@@ -111,7 +111,8 @@ int dos_truename(const char *name, char (&full)[dos_path_size]);
 int dos_current_drive();
 /// 71A0h: whether the volume that holds NAME keeps long names, asked once
 /// a run for each drive. Where it does, the name calls here use the
-/// long-name functions, and the short ones where DOS answers 7100h.
+/// long-name functions for a name that is not 8.3 in every component, and
+/// the short ones where DOS answers 7100h.
 int dos_long_names(const char *name);
 
 /// 4Ch: end the program with STATUS & 255.
