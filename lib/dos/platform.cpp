@@ -10,26 +10,28 @@
 #include "platform.h"
 
 // Days before each month of a year that is not a leap year.
-static constexpr int days_before_month[12] = {0, 31, 59, 90, 120, 151,
-                                              181, 212, 243, 273, 304, 334};
+static constexpr uint16_t days_before_month[12] = {
+    0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 // A directory entry's local time as seconds since 1970, in its two-second
-// steps: ordering is all the comparisons ask of it.
+// steps: ordering is all the comparisons ask of it. A month of 0 or 13 to
+// 15 counts as January, and a day, hour or minute past its range runs on
+// into the next. Counted from the day before 1980 began, every value the
+// fields can hold stays below 2^32 seconds, so 32 bits do the sum.
 static int64_t
 entry_seconds(uint16_t date, uint16_t time)
 {
-    int year = 1980 + (date >> 9);
-    int month = (date >> 5) & 15;
-    int day = date & 31;
-    if (month < 1 || month > 12)
+    unsigned years = date >> 9;  // since 1980, a leap year
+    unsigned month = (date >> 5) & 15;
+    if (month - 1 > 11)
         month = 1;
-    int64_t days = 365 * (int64_t)(year - 1970) + (year - 1969) / 4
-                   + days_before_month[month - 1] + (day - 1);
-    if (month > 2 && year % 4 == 0)
+    uint32_t days = 365 * years + (years + 3) / 4
+                    + days_before_month[month - 1] + (date & 31);
+    if (month > 2 && years % 4 == 0)
         ++days;  // 2000 is a leap year; 2100 lies past DOS's dates
-    int seconds = (time >> 11) * 3600 + ((time >> 5) & 63) * 60
-                  + (time & 31) * 2;
-    return days * 86400 + seconds;
+    uint32_t seconds = days * 86400 + (time >> 11) * 3600
+                       + ((time >> 5) & 63) * 60 + (time & 31) * 2;
+    return (int64_t)seconds + (int64_t)3651 * 86400;  // 1970 to 1979-12-31
 }
 
 // A name with a wildcard would match other files, and names none itself.
