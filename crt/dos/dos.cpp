@@ -132,25 +132,25 @@ is_short_path(const char *p)
     for (;; ++p) {
         uint8_t c = (uint8_t)*p;
         unsigned i = c - 0x20u;
-        if (c == '\\' || c == '/' || c == '\0') {
-            if (n == 0)
-                return false;  // an empty component, or a final dot
-            if (c == '\0')
-                return true;
-            n = 0;
-            room = 8;
+        if (i < 96 && short_chars.bits[i >> 3] & 1 << (i & 7)) {
+            if (++n > room)
+                return false;
         } else if (c == '.' && room == 8) {
             if (n == 0) {  // "." or "..", which nothing may follow
                 p += p[1] == '.';
-                n = 1;
                 room = 0;
+                n = 1;
             } else {
-                n = 0;
                 room = 3;
+                n = 0;
             }
-        } else if (i >= 96 || !(short_chars.bits[i >> 3] & 1 << (i & 7))
-                   || ++n > room) {
-            return false;
+        } else if (n == 0 || (c != '\\' && c != '/' && c != '\0')) {
+            return false;  // an empty part or a character refused
+        } else if (c == '\0') {
+            return true;
+        } else {
+            n = 0;
+            room = 8;
         }
     }
 }
