@@ -44,6 +44,19 @@ has_wildcard(const char *name)
     return 0;
 }
 
+// The first entry PATTERN matches, hidden, system and folders included,
+// into dos_search: 0, or the DOS error negated. Only that entry is asked
+// for.
+[[gnu::noinline]] static int
+find_entry(const char *pattern)
+{
+    int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
+                                        | dos_attr_directory,
+                           &dos_search);
+    dos_find_end(&dos_search);
+    return r;
+}
+
 // Whether NAME opens as a character device (NUL, CON, COM1, ...).
 static int
 is_device(const char *name)
@@ -71,10 +84,7 @@ is_directory_by_search(const char *name)
     if (last != '\\' && last != '/' && last != ':')
         pattern[n++] = '\\';
     memcpy(pattern + n, "*.*", 4);
-    int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
-                                        | dos_attr_directory,
-                           &dos_search);
-    dos_find_end(&dos_search);
+    int r = find_entry(pattern);
     return r == 0 || r == -dos_no_more_files;
 }
 
@@ -87,10 +97,7 @@ status_of(const char *name, file_status *st)
     *st = {};
     if (has_wildcard(name))
         return -1;
-    int found = dos_find_first(name, dos_attr_hidden | dos_attr_system
-                                         | dos_attr_directory,
-                               &dos_search);
-    dos_find_end(&dos_search);
+    int found = find_entry(name);
     if (found == 0 && !(dos_search.attributes & dos_attr_device)) {
         st->kind = (dos_search.attributes & dos_attr_directory)
                        ? file_kind::directory
