@@ -158,27 +158,26 @@ is_short_path(const char *p)
 // Whether the last either_call was served by the long-name call.
 static bool served_long;
 
-// The long-name call LONG_AX where NAME's volume keeps long names, else,
-// or where DOS does not know it, the short one SHORT_AX with the same
+// The long-name call LONG_AX (71xxh) where NAME's volume keeps long names,
+// else, or where DOS does not know it, its short one (xx00h) with the same
 // registers: the short calls take the name where their long ones do and
 // ignore the registers they have no use for.
 [[gnu::noinline]] static int
-either_call(const char *name, uint16_t long_ax, uint16_t short_ax,
-            uint16_t &cx, uintptr_t dx, uintptr_t si, uintptr_t di)
+either_call(const char *name, uint16_t long_ax, uint16_t &cx, uintptr_t dx,
+            uintptr_t si, uintptr_t di)
 {
     answer_critical_errors();
     served_long = !is_short_path(name) && dos_long_names(name);
-    uint16_t bx = 0;
-    if (served_long) {
-        uint16_t c = cx;
-        int r = long_call(long_ax, bx, c, dx, si, di);
-        if (r != -unknown_call) {
+    for (;;) {
+        uint16_t bx = 0, c = cx;
+        int r = long_call(served_long ? long_ax : (uint16_t)(long_ax << 8), bx,
+                          c, dx, si, di);
+        if (r != -unknown_call || !served_long) {
             cx = c;
             return r;
         }
         served_long = false;
     }
-    return long_call(short_ax, bx, cx, dx, si, di);
 }
 
 int
@@ -294,7 +293,7 @@ int
 dos_get_attributes(const char *name)
 {
     uint16_t cx = 0;
-    int r = either_call(name, 0x7143, 0x4300, cx, (uintptr_t)name, 0, 0);
+    int r = either_call(name, 0x7143, cx, (uintptr_t)name, 0, 0);
     return r < 0 ? r : cx;
 }
 
@@ -332,7 +331,7 @@ dos_find_first(const char *pattern, unsigned attributes,
 {
     data->search = -1;
     uint16_t cx = (uint16_t)attributes;
-    int r = either_call(pattern, 0x714e, 0x4e00, cx, (uintptr_t)pattern, 1,
+    int r = either_call(pattern, 0x714e, cx, (uintptr_t)pattern, 1,
                         (uintptr_t)data);
     if (!served_long)
         return from_entry(r, data);
@@ -377,7 +376,7 @@ int
 dos_truename(const char *name, char (&full)[dos_path_size])
 {
     uint16_t cx = 1;
-    int r = either_call(name, 0x7160, 0x6000, cx, 0, (uintptr_t)name,
+    int r = either_call(name, 0x7160, cx, 0, (uintptr_t)name,
                         (uintptr_t)full);
     return r < 0 ? r : 0;
 }
