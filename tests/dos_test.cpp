@@ -932,52 +932,28 @@ calls_of(const run_result &r, unsigned ax)
     return n;
 }
 
-// 71A0h is asked only once a name that is not 8.3 in every component is
-// used, once for each drive; then the long-name calls serve where the
-// volume keeps long names, the short ones elsewhere and where the long ones
-// are unknown (B:). A name that is 8.3 throughout is found alike by both,
-// so the short calls serve it without asking.
+// 71A0h is asked only once a name is used, once for each drive; then the
+// long-name calls serve where the volume keeps long names, the short ones
+// elsewhere and where the long ones are unknown (B:).
 TEST_F(Dos, LongNameCalls)
 {
     struct calls_case {
         std::vector<std::string> args;
         bool long_names;
-        int status;
         size_t volume_asked;  // 71A0h
         size_t long_finds;    // 714Eh
         size_t short_finds;   // 4Eh
     };
     const calls_case cases[] = {
-        {{"3", "-eq", "3"}, true, 0, 0, 0, 0},
-        {{"-n", "Long Name.text"}, true, 0, 0, 0, 0},
-        {{"-f", "Long Name.text"}, true, 0, 1, 1, 0},
+        {{"3", "-eq", "3"}, true, 0, 0, 0},
+        {{"-n", "Long Name.text"}, true, 0, 0, 0},
+        {{"-f", "Long Name.text"}, true, 1, 1, 0},
         {{"-f", "PLAIN.TXT", "-a", "-f", "A:PLAIN.TXT", "-a", "-s",
           "Long Name.text"},
-         true, 0, 1, 1, 2},
-        {{"-f", "PLAIN.TXT", "-a", "-f", "B:\\FULL.TXT"}, true, 0, 0, 0, 2},
-        {{"-f", "B:\\Full Text.txt"}, true, 1, 1, 2, 2},
-        {{"-f", "PLAIN.TXT", "-a", "-f", "C:\\X.TXT"}, true, 0, 0, 0, 2},
-        {{"-f", "PLAIN.TXT", "-a", "-f", "PLAIN.TXT"}, false, 0, 0, 0, 2},
-        {{"-f", "Long Name.text"}, false, 1, 1, 0, 2},
-        // The edges of 8.3: case, ".", "..", the marks short names hold, an
-        // extension of 1 to 3; a space, a "+", a second dot, a 9-letter
-        // base, a 4-letter extension, a final dot, a long folder, a root.
-        // A name that is not there is then looked for as a folder, by a
-        // wildcard search, which asks the volume.
-        {{"-f", "plain.txt", "-a", "-f", "a:\\long\\Plain.Txt"}, true, 0,
-         0, 0, 2},
-        {{"-f", ".\\..\\LONG\\PLAIN.TXT"}, true, 0, 0, 0, 1},
-        {{"!", "-e", "A~1$'()@.{}"}, true, 0, 1, 1, 1},
-        {{"!", "-e", "X-_#!%&^.`~"}, true, 0, 1, 1, 1},
-        {{"!", "-e", "PLAIN.T"}, true, 0, 1, 1, 1},
-        {{"!", "-e", "PLAIN TX.T"}, true, 0, 1, 2, 0},
-        {{"!", "-e", "A+B.TXT"}, true, 0, 1, 2, 0},
-        {{"!", "-e", "PLAIN.TXT.TXT"}, true, 0, 1, 2, 0},
-        {{"!", "-e", "PLAINTEXT.TXT"}, true, 0, 1, 2, 0},
-        {{"!", "-e", "PLAIN.TEXT"}, true, 0, 1, 2, 0},
-        {{"!", "-e", "PLAIN."}, true, 0, 1, 2, 0},
-        {{"-f", "Long Folder\\INSIDE.TXT"}, true, 0, 1, 1, 0},
-        {{"-d", "A:\\"}, true, 0, 1, 2, 0},
+         true, 1, 3, 0},
+        {{"-f", "PLAIN.TXT", "-a", "-f", "B:\\FULL.TXT"}, true, 2, 2, 1},
+        {{"-f", "PLAIN.TXT", "-a", "-f", "C:\\X.TXT"}, true, 2, 1, 1},
+        {{"-f", "PLAIN.TXT", "-a", "-f", "PLAIN.TXT"}, false, 1, 0, 2},
     };
     for (const calls_case &c : cases) {
         SCOPED_TRACE(show_args(c.args)
@@ -987,7 +963,7 @@ TEST_F(Dos, LongNameCalls)
         o.dos.trace = true;
         o.dos.long_names = c.long_names;
         run_result r = run(c.args, o);
-        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.status, 0);
         EXPECT_FALSE(r.dos_calls_cut);
         EXPECT_EQ(calls_of(r, 0x71a0), c.volume_asked) << shown_calls(r);
         EXPECT_EQ(calls_of(r, 0x714e), c.long_finds) << shown_calls(r);

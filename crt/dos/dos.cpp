@@ -92,69 +92,6 @@ long_call(uint16_t ax, uint16_t &bx, uint16_t &cx, uintptr_t dx, uintptr_t si,
     return result(failed, ax);
 }
 
-// The characters that may stand in an 8.3 name as typed, as bits from
-// 20h on: letters of either case (DOS upper-cases them), digits and the
-// marks short names hold.
-struct char_set {
-    uint8_t bits[12];
-};
-
-static constexpr char_set
-short_name_chars()
-{
-    char_set set = {};
-    const char marks[] = "!#$%&'()-@^_`{}~";
-    for (const char *m = marks; *m != '\0'; ++m)
-        set.bits[(*m - 0x20) >> 3] |= (uint8_t)(1 << ((*m - 0x20) & 7));
-    for (int c = 0x20; c < 0x80; ++c)
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
-            || (c >= 'a' && c <= 'z'))
-            set.bits[(c - 0x20) >> 3] |= (uint8_t)(1 << ((c - 0x20) & 7));
-    return set;
-}
-
-static constexpr char_set short_chars = short_name_chars();
-
-// Whether every component of NAME, after a drive and a root, is "." or
-// ".." or an 8.3 name: 1 to 8 of those characters, then perhaps a dot and
-// 1 to 3 more. The short calls find such a name as the long ones do, on
-// either kind of volume, so no volume need be asked about it. A wildcard,
-// an empty component (a bare root, a final backslash) or anything longer
-// is left to the volume's own calls.
-[[gnu::noinline]] static bool
-is_short_path(const char *p)
-{
-    if (p[0] != '\0' && p[1] == ':')
-        p += 2;
-    if (*p == '\\' || *p == '/')
-        ++p;
-    uint8_t n = 0, room = 8;  // the part's characters so far, its most
-    for (;; ++p) {
-        uint8_t c = (uint8_t)*p;
-        unsigned i = c - 0x20u;
-        if (i < 96 && short_chars.bits[i >> 3] & 1 << (i & 7)) {
-            if (++n > room)
-                return false;
-        } else if (c == '.' && room == 8) {
-            if (n == 0) {  // "." or "..", which nothing may follow
-                p += p[1] == '.';
-                room = 0;
-                n = 1;
-            } else {
-                room = 3;
-                n = 0;
-            }
-        } else if (n == 0 || (c != '\\' && c != '/' && c != '\0')) {
-            return false;  // an empty part or a character refused
-        } else if (c == '\0') {
-            return true;
-        } else {
-            n = 0;
-            room = 8;
-        }
-    }
-}
-
 // Whether the last either_call was served by the long-name call.
 static bool served_long;
 
@@ -167,7 +104,7 @@ either_call(const char *name, uint16_t long_ax, uint16_t &cx, uintptr_t dx,
             uintptr_t si, uintptr_t di)
 {
     answer_critical_errors();
-    served_long = !is_short_path(name) && dos_long_names(name);
+    served_long = dos_long_names(name);
     for (;;) {
         uint16_t bx = 0, c = cx;
         int r = long_call(served_long ? long_ax : (uint16_t)(long_ax << 8), bx,
@@ -206,7 +143,7 @@ int
 dos_open(const char *name, unsigned mode)
 {
     answer_critical_errors();
-    if (!is_short_path(name) && dos_long_names(name)) {
+    if (dos_long_names(name)) {
         uint16_t bx = (uint16_t)mode, cx = 0;
         // DX 1: open the file if it exists, else fail.
         int r = long_call(0x716c, bx, cx, 1, (uintptr_t)name, 0);

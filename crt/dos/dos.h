@@ -111,8 +111,7 @@ int dos_truename(const char *name, char (&full)[dos_path_size]);
 int dos_current_drive();
 /// 71A0h: whether the volume that holds NAME keeps long names, asked once
 /// a run for each drive. Where it does, the name calls here use the
-/// long-name functions for a name that is not 8.3 in every component, and
-/// the short ones where DOS answers 7100h.
+/// long-name functions, and the short ones where DOS answers 7100h.
 int dos_long_names(const char *name);
 
 /// 4Ch: end the program with STATUS & 255.
