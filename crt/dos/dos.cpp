@@ -24,19 +24,20 @@ fail_critical_error()
 // Puts that handler in place before each call that may meet a disk or a
 // device, so that a run that makes none pays nothing for it. The vector
 // is written straight into the interrupt table (0000:0090h), with
-// interrupts off, which costs no DOS call: DOS restores it from the PSP at
-// exit as it would one set by AH=25h. A close, a read or a search's next
-// entry comes after one of those calls.
+// interrupts off for the two words, which costs no DOS call: DOS restores
+// it from the PSP at exit as it would one set by AH=25h. A close, a read
+// or a search's next entry comes after one of those calls.
 [[gnu::noinline]] static void
 answer_critical_errors()
 {
     asm volatile("pushw %%ds\n\t"
                  "xorw %%ax, %%ax\n\t"
                  "movw %%ax, %%ds\n\t"
+                 "pushfw\n\t"
                  "cli\n\t"
                  "movw %0, 0x90\n\t"
                  "movw %%cs, 0x92\n\t"
-                 "sti\n\t"
+                 "popfw\n\t"
                  "popw %%ds"
                  :
                  : "r"((uint16_t)(uintptr_t)&fail_critical_error)
