@@ -88,6 +88,10 @@ is_directory_by_search(const char *name)
     return r == 0 || r == -dos_no_more_files;
 }
 
+// The attributes of the file or folder status_of last found, which
+// can_write reads instead of asking DOS again.
+static unsigned found_attributes;
+
 // A file or directory has its directory entry; a device is found by
 // opening it; a root directory has its attributes or its entries. Every
 // file has the one identity as owner and group, and no mode bits.
@@ -99,6 +103,7 @@ status_of(const char *name, file_status *st)
         return -1;
     int found = find_entry(name);
     if (found == 0 && !(dos_search.attributes & dos_attr_device)) {
+        found_attributes = dos_search.attributes;
         st->kind = (dos_search.attributes & dos_attr_directory)
                        ? file_kind::directory
                        : file_kind::regular;
@@ -112,6 +117,7 @@ status_of(const char *name, file_status *st)
     }
     int attributes = dos_get_attributes(name);
     if (attributes >= 0) {
+        found_attributes = (unsigned)attributes;
         st->kind = (attributes & dos_attr_directory) ? file_kind::directory
                                                      : file_kind::regular;
         return 0;
@@ -148,10 +154,8 @@ can_write(const char *name)
     file_status st;
     if (status_of(name, &st) != 0)
         return 0;
-    if (st.kind != file_kind::regular)
-        return 1;
-    int attributes = dos_get_attributes(name);
-    return attributes >= 0 && !(attributes & dos_attr_read_only);
+    return st.kind != file_kind::regular
+           || !(found_attributes & dos_attr_read_only);
 }
 
 // Only a console is a terminal: the NUL device is a character device too.
