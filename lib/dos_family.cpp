@@ -29,11 +29,13 @@ ends_with_nocase(const char *name, size_t n, const char *suffix)
 static int
 has_program_extension(const char *name)
 {
+    static constexpr const char *extensions[] = {".com", ".exe", ".bat",
+                                                 ".btm"};
     size_t n = strlen(name);
-    return ends_with_nocase(name, n, ".com")
-           || ends_with_nocase(name, n, ".exe")
-           || ends_with_nocase(name, n, ".bat")
-           || ends_with_nocase(name, n, ".btm");
+    for (const char *ext : extensions)
+        if (ends_with_nocase(name, n, ext))
+            return 1;
+    return 0;
 }
 
 // "[" as the last component (after "\", "/" or ":"), with or without a

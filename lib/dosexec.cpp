@@ -10,7 +10,10 @@
 // Longer names are refused, as DOS paths cannot hold them.
 static constexpr size_t max_name_length = 259;
 
-static constexpr const char *extensions[] = {".com", ".exe", ".bat", ".btm"};
+// The candidates' endings, in the order tried: the name as given last.
+static constexpr const char *endings[] = {".com", ".exe", ".bat", ".btm",
+                                          ""};
+static constexpr size_t as_given = 4;
 
 static_assert(max_name_length + 4 + 1 <= dosexec_buffer_size,
               "every candidate fits the lookup buffer");
@@ -44,22 +47,20 @@ dosexec_find_on_path(const char *name, char *const *env,
         errno = ENAMETOOLONG;
         return nullptr;
     }
-    memcpy(buf, name, length + 1);
+    memcpy(buf, name, length);
 
-    if (strchr(last_component(name), '.') == nullptr
-        || has_long_names(name)) {
-        for (const char *ext : extensions) {
-            memcpy(buf + length, ext, strlen(ext) + 1);
-            if (is_candidate(buf)) {
-                errno = saved_errno;
-                return buf;
-            }
+    // The extensions are tried for a name with no dot in its last
+    // component, and for every name on a volume of long names.
+    size_t first = strchr(last_component(name), '.') == nullptr
+                           || has_long_names(name)
+                       ? 0
+                       : as_given;
+    for (size_t i = first; i <= as_given; ++i) {
+        strcpy(buf + length, endings[i]);
+        if (is_candidate(buf)) {
+            errno = saved_errno;
+            return buf;
         }
-        buf[length] = '\0';
-    }
-    if (is_candidate(buf)) {
-        errno = saved_errno;
-        return buf;
     }
     errno = ENOENT;
     return nullptr;

@@ -975,6 +975,24 @@ TEST_F(Dos, LongNameCalls)
     }
 }
 
+// -w answers from the entry the file's search found: no call for its
+// attributes follows.
+TEST_F(Dos, WriteCheckReadsTheEntry)
+{
+    const cli_case cases[] = {
+        {{"-w", "RO.TXT"}, 1, ""},
+        {{"-w", "X.TXT"}, 0, ""},
+        {{"-w", "SUB"}, 0, ""},
+    };
+    for (const cli_case &c : cases) {
+        SCOPED_TRACE(show_args(c.args) + " in A:\\");
+        run_result r = traced_run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(calls_of(r, 0x4e00), 1u) << shown_calls(r);
+        EXPECT_EQ(calls_of(r, 0x4300), 0u) << shown_calls(r);
+    }
+}
+
 // A run of more calls than its trace holds is marked so, and answers as
 // ever.
 TEST_F(Dos, LongTraceIsMarkedCut)

@@ -21,25 +21,27 @@ fail_critical_error()
         "iretw");
 }
 
-// Puts that handler in place before the first call that may meet a disk
-// or a device, so that a run that makes none pays nothing for it. A close,
-// a read or a search's next entry comes after one of those.
-static void
+// Puts that handler in place before each call that may meet a disk or a
+// device, so that a run that makes none pays nothing for it. The vector
+// is written straight into the interrupt table (0000:0090h), with
+// interrupts off for the two words, which costs no DOS call: DOS restores
+// it from the PSP at exit as it would one set by AH=25h. A close, a read
+// or a search's next entry comes after one of those calls.
+[[gnu::noinline]] static void
 answer_critical_errors()
 {
-    static bool installed;
-    if (installed)
-        return;
-    installed = true;
     asm volatile("pushw %%ds\n\t"
-                 "pushw %%cs\n\t"
-                 "popw %%ds\n\t"
-                 "int $0x21\n\t"
+                 "xorw %%ax, %%ax\n\t"
+                 "movw %%ax, %%ds\n\t"
+                 "pushfw\n\t"
+                 "cli\n\t"
+                 "movw %0, 0x90\n\t"
+                 "movw %%cs, 0x92\n\t"
+                 "popfw\n\t"
                  "popw %%ds"
                  :
-                 : "a"((uint16_t)0x2524),
-                   "d"((uint16_t)(uintptr_t)&fail_critical_error)
-                 : "memory");
+                 : "r"((uint16_t)(uintptr_t)&fail_critical_error)
+                 : "ax", "memory");
 }
 
 // A call's answer in AX, or its error code negated.
@@ -94,26 +96,26 @@ long_call(uint16_t ax, uint16_t &bx, uint16_t &cx, uintptr_t dx, uintptr_t si,
 // Whether the last either_call was served by the long-name call.
 static bool served_long;
 
-// The long-name call LONG_AX where NAME's volume keeps long names, else,
-// or where DOS does not know it, the short one SHORT_AX with the same
+// The long-name call LONG_AX (71xxh) where NAME's volume keeps long names,
+// else, or where DOS does not know it, its short one (xx00h) with the same
 // registers: the short calls take the name where their long ones do and
 // ignore the registers they have no use for.
 [[gnu::noinline]] static int
-either_call(const char *name, uint16_t long_ax, uint16_t short_ax,
-            uint16_t &cx, uintptr_t dx, uintptr_t si, uintptr_t di)
+either_call(const char *name, uint16_t long_ax, uint16_t &cx, uintptr_t dx,
+            uintptr_t si, uintptr_t di)
 {
+    answer_critical_errors();
     served_long = dos_long_names(name);
-    uint16_t bx = 0;
-    if (served_long) {
-        uint16_t c = cx;
-        int r = long_call(long_ax, bx, c, dx, si, di);
-        if (r != -unknown_call) {
+    for (;;) {
+        uint16_t bx = 0, c = cx;
+        int r = long_call(served_long ? long_ax : (uint16_t)(long_ax << 8), bx,
+                          c, dx, si, di);
+        if (r != -unknown_call || !served_long) {
             cx = c;
             return r;
         }
         served_long = false;
     }
-    return long_call(short_ax, bx, cx, dx, si, di);
 }
 
 int
@@ -141,6 +143,7 @@ dos_errno(int code)
 int
 dos_open(const char *name, unsigned mode)
 {
+    answer_critical_errors();
     if (dos_long_names(name)) {
         uint16_t bx = (uint16_t)mode, cx = 0;
         // DX 1: open the file if it exists, else fail.
@@ -228,7 +231,7 @@ int
 dos_get_attributes(const char *name)
 {
     uint16_t cx = 0;
-    int r = either_call(name, 0x7143, 0x4300, cx, (uintptr_t)name, 0, 0);
+    int r = either_call(name, 0x7143, cx, (uintptr_t)name, 0, 0);
     return r < 0 ? r : cx;
 }
 
@@ -239,29 +242,18 @@ dos_set_attributes(const char *name, unsigned attributes)
     return r < 0 ? r : 0;
 }
 
-// The disk transfer area the last search was given; setting it costs a
-// call, so it is set only when it changes.
-static dos_dta *current_dta;
-
-static void
-use_dta(dos_dta *dta)
-{
-    if (dta == current_dta)
-        return;
-    uint16_t ax = 0x1a00;
-    asm volatile("int $0x21" : "+a"(ax) : "d"(dta) : "memory");
-    current_dta = dta;
-}
-
 // Written by each search before it is read.
 [[gnu::section(".noinit.search")]] dos_find_data dos_search;
 
-// A short search's entry, where a long one leaves it.
+// A short search's entry, where a long one leaves it. The short searches
+// use the DTA DOS gives the program, at PSP:80h, which saves setting one:
+// the command tail there is copied out before any search.
 [[gnu::noinline]] static int
 from_entry(int r, dos_find_data *data)
 {
     if (r < 0)
         return r;
+    dos_far_copy(&data->entry, dos_psp, 0x80, sizeof data->entry);
     data->attributes = data->entry.attributes;
     data->time = data->entry.time;
     data->date = data->entry.date;
@@ -276,9 +268,8 @@ dos_find_first(const char *pattern, unsigned attributes,
                dos_find_data *data)
 {
     data->search = -1;
-    use_dta(&data->entry);
     uint16_t cx = (uint16_t)attributes;
-    int r = either_call(pattern, 0x714e, 0x4e00, cx, (uintptr_t)pattern, 1,
+    int r = either_call(pattern, 0x714e, cx, (uintptr_t)pattern, 1,
                         (uintptr_t)data);
     if (!served_long)
         return from_entry(r, data);
@@ -292,8 +283,6 @@ int
 dos_find_next(dos_find_data *data)
 {
     bool is_long = data->search >= 0;
-    if (!is_long)
-        use_dta(&data->entry);
     uint16_t bx = (uint16_t)data->search, cx = 0;
     int r = long_call(is_long ? 0x714f : 0x4f00, bx, cx, 0, 1,
                       (uintptr_t)data);
@@ -325,7 +314,7 @@ int
 dos_truename(const char *name, char (&full)[dos_path_size])
 {
     uint16_t cx = 1;
-    int r = either_call(name, 0x7160, 0x6000, cx, 0, (uintptr_t)name,
+    int r = either_call(name, 0x7160, cx, 0, (uintptr_t)name,
                         (uintptr_t)full);
     return r < 0 ? r : 0;
 }
@@ -346,7 +335,6 @@ static char current_drive_letter;
 int
 dos_long_names(const char *name)
 {
-    answer_critical_errors();
     char letter;
     if (name[0] != '\0' && name[1] == ':') {
         letter = (char)(name[0] | 0x20);
@@ -359,6 +347,7 @@ dos_long_names(const char *name)
     if (drive > 25)
         return 0;
     if (volume_names[drive] == 0) {
+        answer_critical_errors();
         char root[] = "A:\\";
         root[0] = letter;
         char file_system[16];

@@ -83,7 +83,7 @@ struct [[gnu::packed]] dos_find_data {
     char name[260];  // the long name, or the only one
     char short_name[14];
     int16_t search;  // the open long-name search's handle, or -1
-    dos_dta entry;   // the short search's own
+    dos_dta entry;   // the short search's, copied from the DTA
 };
 static_assert(__builtin_offsetof(dos_find_data, name) == 0x2c
                   && __builtin_offsetof(dos_find_data, search) == 0x13e,
@@ -92,7 +92,7 @@ static_assert(__builtin_offsetof(dos_find_data, name) == 0x2c
 /// start-up's searches for wildcards and the program's for its names never
 /// overlap.
 extern dos_find_data dos_search;
-/// 714Eh, or 1Ah and 4Eh: the first entry matching PATTERN with no
+/// 714Eh, or 4Eh (into the PSP's DTA): the first entry matching PATTERN with no
 /// attributes beyond ATTRIBUTES (hidden, system, directory), into DATA.
 /// A long-name search stays open for find-next until it ends or
 /// dos_find_end ends it.

@@ -10,26 +10,28 @@
 #include "platform.h"
 
 // Days before each month of a year that is not a leap year.
-static constexpr int days_before_month[12] = {0, 31, 59, 90, 120, 151,
-                                              181, 212, 243, 273, 304, 334};
+static constexpr uint16_t days_before_month[12] = {
+    0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 // A directory entry's local time as seconds since 1970, in its two-second
-// steps: ordering is all the comparisons ask of it.
+// steps: ordering is all the comparisons ask of it. A month of 0 or 13 to
+// 15 counts as January, and a day, hour or minute past its range runs on
+// into the next. Counted from the day before 1980 began, every value the
+// fields can hold stays below 2^32 seconds, so 32 bits do the sum.
 static int64_t
 entry_seconds(uint16_t date, uint16_t time)
 {
-    int year = 1980 + (date >> 9);
-    int month = (date >> 5) & 15;
-    int day = date & 31;
-    if (month < 1 || month > 12)
+    unsigned years = date >> 9;  // since 1980, a leap year
+    unsigned month = (date >> 5) & 15;
+    if (month - 1 > 11)
         month = 1;
-    int64_t days = 365 * (int64_t)(year - 1970) + (year - 1969) / 4
-                   + days_before_month[month - 1] + (day - 1);
-    if (month > 2 && year % 4 == 0)
+    uint32_t days = 365 * years + (years + 3) / 4
+                    + days_before_month[month - 1] + (date & 31);
+    if (month > 2 && years % 4 == 0)
         ++days;  // 2000 is a leap year; 2100 lies past DOS's dates
-    int seconds = (time >> 11) * 3600 + ((time >> 5) & 63) * 60
-                  + (time & 31) * 2;
-    return days * 86400 + seconds;
+    uint32_t seconds = days * 86400 + (time >> 11) * 3600
+                       + ((time >> 5) & 63) * 60 + (time & 31) * 2;
+    return (int64_t)seconds + (int64_t)3651 * 86400;  // 1970 to 1979-12-31
 }
 
 // A name with a wildcard would match other files, and names none itself.
@@ -40,6 +42,19 @@ has_wildcard(const char *name)
         if (*s == '*' || *s == '?')
             return 1;
     return 0;
+}
+
+// The first entry PATTERN matches, hidden, system and folders included,
+// into dos_search: 0, or the DOS error negated. Only that entry is asked
+// for.
+[[gnu::noinline]] static int
+find_entry(const char *pattern)
+{
+    int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
+                                        | dos_attr_directory,
+                           &dos_search);
+    dos_find_end(&dos_search);
+    return r;
 }
 
 // Whether NAME opens as a character device (NUL, CON, COM1, ...).
@@ -69,12 +84,13 @@ is_directory_by_search(const char *name)
     if (last != '\\' && last != '/' && last != ':')
         pattern[n++] = '\\';
     memcpy(pattern + n, "*.*", 4);
-    int r = dos_find_first(pattern, dos_attr_hidden | dos_attr_system
-                                        | dos_attr_directory,
-                           &dos_search);
-    dos_find_end(&dos_search);
+    int r = find_entry(pattern);
     return r == 0 || r == -dos_no_more_files;
 }
+
+// The attributes of the file or folder status_of last found, which
+// can_write reads instead of asking DOS again.
+static unsigned found_attributes;
 
 // A file or directory has its directory entry; a device is found by
 // opening it; a root directory has its attributes or its entries. Every
@@ -85,11 +101,9 @@ status_of(const char *name, file_status *st)
     *st = {};
     if (has_wildcard(name))
         return -1;
-    int found = dos_find_first(name, dos_attr_hidden | dos_attr_system
-                                         | dos_attr_directory,
-                               &dos_search);
-    dos_find_end(&dos_search);
+    int found = find_entry(name);
     if (found == 0 && !(dos_search.attributes & dos_attr_device)) {
+        found_attributes = dos_search.attributes;
         st->kind = (dos_search.attributes & dos_attr_directory)
                        ? file_kind::directory
                        : file_kind::regular;
@@ -103,6 +117,7 @@ status_of(const char *name, file_status *st)
     }
     int attributes = dos_get_attributes(name);
     if (attributes >= 0) {
+        found_attributes = (unsigned)attributes;
         st->kind = (attributes & dos_attr_directory) ? file_kind::directory
                                                      : file_kind::regular;
         return 0;
@@ -139,10 +154,8 @@ can_write(const char *name)
     file_status st;
     if (status_of(name, &st) != 0)
         return 0;
-    if (st.kind != file_kind::regular)
-        return 1;
-    int attributes = dos_get_attributes(name);
-    return attributes >= 0 && !(attributes & dos_attr_read_only);
+    return st.kind != file_kind::regular
+           || !(found_attributes & dos_attr_read_only);
 }
 
 // Only a console is a terminal: the NUL device is a character device too.
