@@ -77,7 +77,7 @@ int
 can_read(const char *name)
 {
     file_status st;
-    return status_of(name, &st) == 0;
+    return kind_of(name, &st) == 0;
 }
 
 // DOS runs a directory (by changing into it) and the files its extensions
@@ -86,7 +86,7 @@ int
 can_execute(const char *name)
 {
     file_status st;
-    if (status_of(name, &st) != 0)
+    if (kind_of(name, &st) != 0)
         return 0;
     if (st.kind == file_kind::directory)
         return 1;

@@ -33,7 +33,7 @@ static int
 is_candidate(const char *path)
 {
     file_status st;
-    return status_of(path, &st) == 0 && st.kind != file_kind::directory;
+    return kind_of(path, &st) == 0 && st.kind != file_kind::directory;
 }
 
 char *

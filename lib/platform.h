@@ -31,6 +31,9 @@ constexpr long short_name_max = 12;
 
 /// The status of NAME, following symbolic links: 0 with ST filled, or -1.
 int status_of(const char *name, file_status *st);
+/// The same where only ST's kind is read: a platform that can tell the
+/// kind alone at less cost leaves the rest of ST empty.
+int kind_of(const char *name, file_status *st);
 /// The same for NAME itself, when that is a symbolic link.
 int link_status_of(const char *name, file_status *st);
 /// Whether NAME_A and NAME_B, whose statuses are A and B, are one file.

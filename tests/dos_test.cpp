@@ -988,8 +988,9 @@ TEST_F(Dos, WriteCheckReadsTheEntry)
         SCOPED_TRACE(show_args(c.args) + " in A:\\");
         run_result r = traced_run(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(calls_of(r, 0x4e00), 1u) << shown_calls(r);
-        EXPECT_EQ(calls_of(r, 0x4300), 0u) << shown_calls(r);
+        EXPECT_EQ(calls_of(r, 0x4e00) + calls_of(r, 0x4300), 1u)
+            << shown_calls(r);
+        EXPECT_EQ(calls_of(r, 0x4e00), 0u) << shown_calls(r);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "dos.h"
 
 uint16_t dos_psp;
+uint16_t dos_version;
 
 // A drive not ready, a write-protected disk or a printer out of paper
 // makes DOS ask its critical-error handler, whose own asks "Abort, Retry,
@@ -360,6 +361,52 @@ dos_long_names(const char *name)
                 : 1;
     }
     return volume_names[drive] == 2;
+}
+
+// DOS finds a device by the base name of a path's last component, cut to
+// eight characters and folded to upper case, among the character devices
+// its drivers' chain holds: the chain begins at the NUL device's header in
+// the List of Lists (offset 22h there, 28h on DOS 3.0). Each header holds
+// the far address of the next (offset FFFFh ends it), the attribute word
+// (bit 15: a character device) and the blank-filled name at 0Ah.
+int
+dos_may_be_device(const char *name)
+{
+    const char *base = name;
+    for (const char *s = name; *s != '\0'; ++s)
+        if (*s == '\\' || *s == '/' || *s == ':')
+            base = s + 1;
+    char wanted[8];
+    unsigned n = 0;
+    for (; n < 8 && base[n] != '\0' && base[n] != '.'; ++n) {
+        char c = base[n];
+        wanted[n] = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+    }
+    for (unsigned i = n; i < 8; ++i)
+        wanted[i] = ' ';
+
+    uint16_t segment;
+    uint16_t offset;
+    asm volatile("pushw %%es\n\t"
+                 "int $0x21\n\t"
+                 "movw %%es, %%ax\n\t"
+                 "popw %%es"
+                 : "=a"(segment), "=b"(offset)
+                 : "a"((uint16_t)0x5200)
+                 : "memory");
+    offset = (uint16_t)(offset + (dos_version == 3 ? 0x28 : 0x22));
+    // A chain longer than any DOS holds is taken as broken.
+    for (unsigned count = 0; count < 1000; ++count) {
+        if ((dos_far_word(segment, (uint16_t)(offset + 4)) & 0x8000)
+            && dos_far_equal(segment, (uint16_t)(offset + 10), wanted, 8))
+            return 1;
+        uint16_t next = dos_far_word(segment, offset);
+        if (next == 0xffff)
+            return 0;
+        segment = dos_far_word(segment, (uint16_t)(offset + 2));
+        offset = next;
+    }
+    return 1;
 }
 
 void

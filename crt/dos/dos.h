@@ -11,6 +11,8 @@
 extern "C" {
 /// The segment of the program's PSP, stored at entry.
 extern uint16_t dos_psp;
+/// AH=30h's answer at entry: AL the major version, AH the minor.
+extern uint16_t dos_version;
 }
 
 // DOS error codes the runtime turns into errno values.
@@ -54,6 +56,10 @@ constexpr unsigned dos_info_device = 0x80, dos_info_console_in = 0x01,
                    dos_info_console_out = 0x02;
 
 int dos_get_attributes(const char *name);               // 7143h or 4300h
+/// Whether the last component of NAME may name a character device: its
+/// base name, as DOS cuts and folds it, is that of a device in DOS's chain
+/// of drivers (52h). Where it cannot tell, it says it may.
+int dos_may_be_device(const char *name);
 int dos_set_attributes(const char *name, unsigned attributes);  // 4301h
 
 /// What the short-name find-first and find-next leave in the disk transfer

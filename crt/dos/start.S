@@ -53,6 +53,7 @@ _start:
     xor %eax, %eax
     rep stosl
     mov %dx, dos_psp
+    mov %si, dos_version
     calll dos_start
     pushl dos_argv
     pushl dos_argc

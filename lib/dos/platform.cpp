@@ -128,6 +128,24 @@ status_of(const char *name, file_status *st)
     return 0;
 }
 
+// The attributes alone tell a folder from a file, where no device may
+// answer to the name; they cost DOS one look-up where the search that
+// status_of makes costs more. Everything else goes to status_of, whose
+// answer for such a name ends at the same attributes.
+int
+kind_of(const char *name, file_status *st)
+{
+    int attributes = has_wildcard(name) ? -1 : dos_get_attributes(name);
+    if (attributes < 0
+        || (!(attributes & dos_attr_directory) && dos_may_be_device(name)))
+        return status_of(name, st);
+    *st = {};
+    found_attributes = (unsigned)attributes;
+    st->kind = (attributes & dos_attr_directory) ? file_kind::directory
+                                                 : file_kind::regular;
+    return 0;
+}
+
 // DOS has no symbolic links.
 int
 link_status_of(const char *name, file_status *st)
@@ -152,7 +170,7 @@ int
 can_write(const char *name)
 {
     file_status st;
-    if (status_of(name, &st) != 0)
+    if (kind_of(name, &st) != 0)
         return 0;
     return st.kind != file_kind::regular
            || !(found_attributes & dos_attr_read_only);

@@ -55,6 +55,13 @@ status_of(const char *name, file_status *st)
     return 0;
 }
 
+// The whole status costs no more than the kind.
+int
+kind_of(const char *name, file_status *st)
+{
+    return status_of(name, st);
+}
+
 int
 link_status_of(const char *name, file_status *st)
 {

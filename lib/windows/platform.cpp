@@ -214,6 +214,13 @@ status_of(const char *name, file_status *st)
     return query_status(name, 0, st, &attributes);
 }
 
+// The whole status costs no more than the kind.
+int
+kind_of(const char *name, file_status *st)
+{
+    return status_of(name, st);
+}
+
 int
 link_status_of(const char *name, file_status *st)
 {
