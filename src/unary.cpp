@@ -23,7 +23,7 @@ eval_terminal()
     int32_t fd = 1;
     if (++arg_pos < arg_limit) {
         if (!parse_integer_operand(arg_list[arg_pos], &fd))
-            report_integer_expected("after -t");
+            report_integer_expected(1, "-t");
         ++arg_pos;
     }
     return is_terminal(fd);

@@ -32,8 +32,8 @@ int eval_expression();
 int is_binary_op(const char *text);
 int eval_binary();
 int parse_integer_operand(const char *text, int32_t *value);
-[[noreturn]] void report_integer_expected(const char *suffix);
-int file_mod_time(const char *name, int64_t *when);
+/// "integer expression expected" before or after the operator OP.
+[[noreturn]] void report_integer_expected(int after, const char *op);
 int stat_nonempty(const char *name, file_status *st);
 
 // Unary predicates.
