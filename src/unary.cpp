@@ -44,25 +44,21 @@ is_executable(const char *name)
     return can_execute(found);
 }
 
+// The letters of the file kind predicates, in the order of file_kind.
+static constexpr char kind_letters[] = "fdcbpS";
+static_assert((int)file_kind::socket == sizeof kind_letters - 2,
+              "one letter per kind");
+
 static int
 test_status(char letter, const char *name)
 {
     file_status st;
     if (stat_nonempty(name, &st) != 0)
         return 0;
+    const char *kind = strchr(kind_letters, letter);
+    if (kind != nullptr)
+        return st.kind == (file_kind)(kind - kind_letters);
     switch (letter) {
-    case 'f':
-        return st.kind == file_kind::regular;
-    case 'd':
-        return st.kind == file_kind::directory;
-    case 'c':
-        return st.kind == file_kind::char_device;
-    case 'b':
-        return st.kind == file_kind::block_device;
-    case 'p':
-        return st.kind == file_kind::fifo;
-    case 'S':
-        return st.kind == file_kind::socket;
     case 'u':
         return st.set_user_id;
     case 'g':
@@ -92,25 +88,19 @@ eval_unary()
         report_missing_argument();
     const char *operand = arg_list[arg_pos++];
 
-    switch (letter) {
-    case 'n':
-        return operand[0] != '\0';
-    case 'z':
-        return operand[0] == '\0';
-    case 'r':
+    if (letter == 'n' || letter == 'z')
+        return (operand[0] != '\0') ^ (letter == 'z');
+    if (letter == 'r')
         return can_read(operand);
-    case 'w':
+    if (letter == 'w')
         return can_write(operand);
-    case 'x':
+    if (letter == 'x')
         return is_executable(operand);
-    case 'L':
-    case 'h': {
+    if (letter == 'L' || letter == 'h') {
         file_status st;
         if (operand[0] == '\0' || link_status_of(operand, &st) != 0)
             return 0;
         return st.kind == file_kind::symlink;
     }
-    default:
-        return test_status(letter, operand);
-    }
+    return test_status(letter, operand);
 }
