@@ -1,19 +1,15 @@
 // Unary predicates: file kinds, mode bits, size, ownership, access checks,
 // string emptiness and the terminal check.
 // SPDX-License-Identifier: ISC
-#include <limits.h>
 #include <string.h>
 
 #include "verit.h"
 #include "dosexec.h"
 
-// Only a byte value can name a letter: strchr would cut a wider value down
-// to its low byte and find a letter that was never passed.
 int
-is_unary_op_char(int c)
+is_unary_form(const char *text)
 {
-    return c > 0 && c <= UCHAR_MAX
-           && strchr("abcdefgkLhprsStuwxOGnz", c) != nullptr;
+    return text[0] == '-' && text[1] != '\0' && text[2] == '\0';
 }
 
 // "-t" takes an integer descriptor when anything follows it, else stdout.
@@ -76,12 +72,16 @@ test_status(char letter, const char *name)
     }
 }
 
-// Evaluates the predicate at the cursor; every one but "-t" consumes its
-// operator and the element after it, whatever that holds.
+// Evaluates the predicate at the cursor, whose element has the unary form;
+// every one but "-t" consumes its operator and the element after it,
+// whatever that holds.
 int
 eval_unary()
 {
-    char letter = arg_list[arg_pos][1];
+    const char *op = arg_list[arg_pos];
+    char letter = op[1];
+    if (strchr("abcdefgkLhprsStuwxOGnz", letter) == nullptr)
+        report_syntax_error("%s: unary operator expected\n", op);
     if (letter == 't')
         return eval_terminal();
     if (++arg_pos >= arg_limit)

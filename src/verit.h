@@ -37,5 +37,6 @@ int parse_integer_operand(const char *text, int32_t *value);
 int stat_nonempty(const char *name, file_status *st);
 
 // Unary predicates.
-int is_unary_op_char(int c);
+/// Whether TEXT is "-" and one character, the form of a unary predicate.
+int is_unary_form(const char *text);
 int eval_unary();
