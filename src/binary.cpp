@@ -134,23 +134,22 @@ compare_files(int op, int lengths, const char *const side[2])
 int
 eval_binary()
 {
-    int p = arg_pos;
-    int k = p + 1;
+    char **at = arg_list + arg_pos;  // the left operand or its "-l"
+    char **end = arg_list + arg_limit;
     int lengths = 0;  // bit 0: the left side is a length, bit 1: the right
 
-    if (strcmp(arg_list[p], "-l") == 0) {
-        k = p + 2;
-        if (p + 3 >= arg_limit || !is_binary_op(arg_list[k]))
-            report_syntax_error("%s: binary operator expected\n",
-                                arg_list[k]);
+    if (strcmp(at[0], "-l") == 0) {
+        ++at;
+        if (at + 2 >= end || !is_binary_op(at[1]))
+            report_syntax_error("%s: binary operator expected\n", at[1]);
         lengths = 1;
     }
-    if (k + 2 < arg_limit && strcmp(arg_list[k + 1], "-l") == 0)
+    if (at + 3 < end && strcmp(at[2], "-l") == 0)
         lengths |= 2;
 
-    int op = find_binary_op(arg_list[k]);
-    const char *side[2] = {arg_list[k - 1], arg_list[k + 1 + (lengths >> 1)]};
-    arg_pos = k + 2 + (lengths >> 1);
+    int op = find_binary_op(at[1]);
+    const char *side[2] = {at[0], at[2 + (lengths >> 1)]};
+    arg_pos = (int)(at + 3 + (lengths >> 1) - arg_list);
 
     // A length stands for its decimal text, which every operator but the
     // file comparisons takes as it would take an operand so written.
