@@ -51,9 +51,9 @@ test_status(char letter, const char *name)
     file_status st;
     if (stat_nonempty(name, &st) != 0)
         return 0;
-    const char *kind = strchr(kind_letters, letter);
-    if (kind != nullptr)
-        return st.kind == (file_kind)(kind - kind_letters);
+    for (int kind = 0; kind_letters[kind] != '\0'; ++kind)
+        if (kind_letters[kind] == letter)
+            return st.kind == (file_kind)kind;
     switch (letter) {
     case 'u':
         return st.set_user_id;
