@@ -116,7 +116,8 @@ compare_files(int op, int lengths, const char *const side[2])
     // "-ot" shares the report of "-nt".
     if (lengths)
         report_syntax_error("%s does not accept -l\n",
-                            op == same_file_op ? "-ef" : "-nt");
+                            binary_names[op == same_file_op ? same_file_op
+                                                            : first_time_op]);
     file_status st[2];
     for (int i = 0; i < 2; ++i)
         if (stat_nonempty(side[i], &st[i]) != 0)
