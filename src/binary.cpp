@@ -12,6 +12,8 @@ static constexpr char binary_names[][4] = {
     "=", "!=", "-eq", "-ne", "-lt", "-le", "-gt", "-ge", "-nt", "-ot", "-ef",
 };
 enum { first_integer_op = 2, first_time_op = 8, same_file_op = 10 };
+static constexpr int binary_op_count =
+    (int)(sizeof binary_names / sizeof binary_names[0]);
 
 // What each comparison answers when its left side is less than (bit 0),
 // equal to (bit 1) or greater than (bit 2) its right side; the string
@@ -21,20 +23,20 @@ static constexpr unsigned char binary_answers[] = {
 };
 static_assert(sizeof binary_answers == same_file_op, "one answer per order");
 
-// The operator's entry in binary_names, or null.
-static const char *
+// The operator's index in binary_names, or -1.
+static int
 find_binary_op(const char *text)
 {
-    for (const char *name : binary_names)
-        if (strcmp(text, name) == 0)
-            return name;
-    return nullptr;
+    for (int i = 0; i < binary_op_count; ++i)
+        if (strcmp(text, binary_names[i]) == 0)
+            return i;
+    return -1;
 }
 
 int
 is_binary_op(const char *text)
 {
-    return find_binary_op(text) != nullptr;
+    return find_binary_op(text) >= 0;
 }
 
 static int
@@ -146,8 +148,7 @@ eval_binary()
     if (at + 3 < end && strcmp(at[2], "-l") == 0)
         lengths |= 2;
 
-    int op = (int)((find_binary_op(at[1]) - binary_names[0])
-                   / sizeof binary_names[0]);
+    int op = find_binary_op(at[1]);
     const char *side[2] = {at[0], at[2 + (lengths >> 1)]};
     arg_pos = (int)(at + 3 + (lengths >> 1) - arg_list);
 
