@@ -31,9 +31,10 @@ set(verit_dos_code_flags -m16 -march=i386 -ffreestanding -nostdinc -fno-pic
     # Small code and no padding, in every build type: every byte of the
     # program is loaded at every run. Optimised across files at the link,
     # too, for fewer calls and bytes (a run costs a fifth less under
-    # DOSBox): the link is given the same flags.
-    -Os -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1
-    -malign-data=abi -flto)
+    # DOSBox): the link is given the same flags. No frame pointer: its
+    # setting up and its addressing cost every function bytes.
+    -Os -fomit-frame-pointer -falign-functions=1 -falign-jumps=1
+    -falign-loops=1 -falign-labels=1 -malign-data=abi -flto)
 target_compile_options(verit_dos_runtime PUBLIC
     "$<$<COMPILE_LANGUAGE:C,CXX>:${verit_dos_code_flags}>"
     "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics>"

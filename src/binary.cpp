@@ -6,42 +6,37 @@
 
 #include "verit.h"
 
-enum class op_kind { string_eq, string_ne, integer, newer, older, same_file };
-
-struct binary_op {
-    const char *name;
-    op_kind kind;
-    const char *before;  // integer operators: the suffixes of their reports
-    const char *after;
+// The operators, grouped by kind: the string comparisons, the integer
+// comparisons, the file times and the file identity.
+static constexpr char binary_names[][4] = {
+    "=", "!=", "-eq", "-ne", "-lt", "-le", "-gt", "-ge", "-nt", "-ot", "-ef",
 };
+enum { first_integer_op = 2, first_time_op = 8, same_file_op = 10 };
+static constexpr int binary_op_count =
+    (int)(sizeof binary_names / sizeof binary_names[0]);
 
-static constexpr binary_op binary_ops[] = {
-    {"=", op_kind::string_eq, nullptr, nullptr},
-    {"!=", op_kind::string_ne, nullptr, nullptr},
-    {"-eq", op_kind::integer, "before -eq", "after -eq"},
-    {"-ne", op_kind::integer, "before -ne", "after -ne"},
-    {"-lt", op_kind::integer, "before -lt", "after -lt"},
-    {"-le", op_kind::integer, "before -le", "after -le"},
-    {"-gt", op_kind::integer, "before -gt", "after -gt"},
-    {"-ge", op_kind::integer, "before -ge", "after -ge"},
-    {"-nt", op_kind::newer, nullptr, nullptr},
-    {"-ot", op_kind::older, nullptr, nullptr},
-    {"-ef", op_kind::same_file, nullptr, nullptr},
+// What each comparison answers when its left side is less than (bit 0),
+// equal to (bit 1) or greater than (bit 2) its right side; the string
+// comparisons know only unequal (bit 0) and equal.
+static constexpr unsigned char binary_answers[] = {
+    2, 5, 2, 5, 1, 3, 4, 6, 4, 1,
 };
+static_assert(sizeof binary_answers == same_file_op, "one answer per order");
 
-static const binary_op *
+// The operator's index in binary_names, or -1.
+static int
 find_binary_op(const char *text)
 {
-    for (const binary_op &op : binary_ops)
-        if (strcmp(text, op.name) == 0)
-            return &op;
-    return nullptr;
+    for (int i = 0; i < binary_op_count; ++i)
+        if (strcmp(text, binary_names[i]) == 0)
+            return i;
+    return -1;
 }
 
 int
 is_binary_op(const char *text)
 {
-    return find_binary_op(text) != nullptr;
+    return find_binary_op(text) >= 0;
 }
 
 static int
@@ -78,9 +73,11 @@ parse_integer_operand(const char *text, int32_t *value)
 }
 
 void
-report_integer_expected(const char *suffix)
+report_integer_expected(int after, const char *op)
 {
-    report_syntax_error("integer expression expected %s\n", suffix);
+    report_syntax_error(after ? "integer expression expected after %s\n"
+                              : "integer expression expected before %s\n",
+                        op);
 }
 
 // An empty name is no file: it fails without asking the file system.
@@ -94,24 +91,8 @@ stat_nonempty(const char *name, file_status *st)
     return status_of(name, st);
 }
 
-int
-file_mod_time(const char *name, int64_t *when)
-{
-    file_status st;
-    if (stat_nonempty(name, &st) != 0)
-        return 0;
-    *when = st.mod_time;
-    return 1;
-}
-
-static int32_t
-length_of(const char *text)
-{
-    return (int32_t)(uint32_t)strlen(text);
-}
-
-// The string a length operand stands for in "=" and "!=": its length in
-// decimal, with no sign and no leading zeros.
+// The string a length operand stands for: its length in decimal, with no
+// sign and no leading zeros.
 static const char *
 length_text(const char *text, char (&buf)[16])
 {
@@ -125,98 +106,71 @@ length_text(const char *text, char (&buf)[16])
     return s;
 }
 
-static int
-compare_integers(const char *name, int32_t left, int32_t right)
+// The order of two file times, or the identity of two files; a file that
+// cannot be examined makes either false. Kept out of eval_binary, so that
+// the statuses and the buffers of the identity check are not part of the
+// frame every comparison sets up.
+[[gnu::noinline]] static int
+compare_files(int op, int lengths, const char *const side[2])
 {
-    switch (name[1]) {
-    case 'e':
-        return left == right;
-    case 'n':
-        return left != right;
-    case 'l':
-        return name[2] == 't' ? left < right : left <= right;
-    default:
-        return name[2] == 't' ? left > right : left >= right;
-    }
+    // "-ot" shares the report of "-nt".
+    if (lengths)
+        report_syntax_error("%s does not accept -l\n",
+                            binary_names[op == same_file_op ? same_file_op
+                                                            : first_time_op]);
+    file_status st[2];
+    for (int i = 0; i < 2; ++i)
+        if (stat_nonempty(side[i], &st[i]) != 0)
+            return 0;
+    if (op == same_file_op)
+        return is_same_file(side[0], &st[0], side[1], &st[1]);
+    int order = (st[0].mod_time >= st[1].mod_time)
+                + (st[0].mod_time > st[1].mod_time);
+    return binary_answers[op] >> order & 1;
 }
 
 // Evaluates one binary form at the cursor and leaves the cursor after it:
-// three elements, plus one for each "-l" marker.
+// three elements, plus one for each "-l" marker. Each comparison finds the
+// order of its two sides and looks its answer up.
 int
 eval_binary()
 {
-    int p = arg_pos;
-    int k = p + 1;
-    int left_is_length = 0;
-    int right_is_length = 0;
+    char **at = arg_list + arg_pos;  // the left operand or its "-l"
+    char **end = arg_list + arg_limit;
+    int lengths = 0;  // bit 0: the left side is a length, bit 1: the right
 
-    if (strcmp(arg_list[p], "-l") == 0) {
-        k = p + 2;
-        if (p + 3 >= arg_limit || !is_binary_op(arg_list[k]))
-            report_syntax_error("%s: binary operator expected\n",
-                                arg_list[k]);
-        left_is_length = 1;
-        arg_pos = p + 1;
+    if (strcmp(at[0], "-l") == 0) {
+        ++at;
+        if (at + 2 >= end || !is_binary_op(at[1]))
+            report_syntax_error("%s: binary operator expected\n", at[1]);
+        lengths = 1;
     }
-    if (k + 2 < arg_limit && strcmp(arg_list[k + 1], "-l") == 0) {
-        right_is_length = 1;
-        ++arg_pos;
-    }
+    if (at + 3 < end && strcmp(at[2], "-l") == 0)
+        lengths |= 2;
 
-    const binary_op *op = find_binary_op(arg_list[k]);
-    const char *left = arg_list[k - 1];
-    const char *right = arg_list[k + 1 + right_is_length];
-    int any_length = left_is_length || right_is_length;
-    arg_pos += 3;
+    int op = find_binary_op(at[1]);
+    const char *side[2] = {at[0], at[2 + (lengths >> 1)]};
+    arg_pos = (int)(at + 3 + (lengths >> 1) - arg_list);
 
-    switch (op->kind) {
-    case op_kind::string_eq:
-    case op_kind::string_ne: {
-        // left and right may point into these after the ifs below, so
-        // they cannot move into them.
-        // cppcheck-suppress variableScope
-        char left_buf[16];
-        // cppcheck-suppress variableScope
-        char right_buf[16];
-        if (left_is_length)
-            left = length_text(left, left_buf);
-        if (right_is_length)
-            right = length_text(right, right_buf);
-        int equal = strcmp(left, right) == 0;
-        return op->kind == op_kind::string_eq ? equal : !equal;
+    // A length stands for its decimal text, which every operator but the
+    // file comparisons takes as it would take an operand so written.
+    // side may point into buf after the loop, so buf stays out here.
+    char buf[2][16];
+    for (int i = 0; i < 2; ++i)
+        if (lengths >> i & 1)
+            side[i] = length_text(side[i], buf[i]);
+    if (op >= first_time_op)
+        return compare_files(op, lengths, side);
+
+    int order;
+    if (op < first_integer_op) {
+        order = strcmp(side[0], side[1]) == 0;
+    } else {
+        int32_t value[2];
+        for (int i = 0; i < 2; ++i)
+            if (!parse_integer_operand(side[i], &value[i]))
+                report_integer_expected(i, binary_names[op]);
+        order = (value[0] >= value[1]) + (value[0] > value[1]);
     }
-    case op_kind::integer: {
-        int32_t lv;
-        int32_t rv;
-        if (left_is_length)
-            lv = length_of(left);
-        else if (!parse_integer_operand(left, &lv))
-            report_integer_expected(op->before);
-        if (right_is_length)
-            rv = length_of(right);
-        else if (!parse_integer_operand(right, &rv))
-            report_integer_expected(op->after);
-        return compare_integers(op->name, lv, rv);
-    }
-    case op_kind::newer:
-    case op_kind::older: {
-        if (any_length)
-            report_syntax_error("-nt does not accept -l\n", nullptr);
-        int64_t lt;
-        int64_t rt;
-        if (!file_mod_time(left, &lt) || !file_mod_time(right, &rt))
-            return 0;
-        return op->kind == op_kind::newer ? lt > rt : lt < rt;
-    }
-    case op_kind::same_file: {
-        if (any_length)
-            report_syntax_error("-ef does not accept -l\n", nullptr);
-        file_status ls;
-        file_status rs;
-        if (stat_nonempty(left, &ls) != 0 || stat_nonempty(right, &rs) != 0)
-            return 0;
-        return is_same_file(left, &ls, right, &rs);
-    }
-    }
-    return 0;
+    return binary_answers[op] >> order & 1;
 }

@@ -27,11 +27,8 @@ eval_two_operands()
     const char *a = arg_list[arg_pos];
     if (is(a, "!"))
         return !eval_one_operand(arg_list[arg_pos + 1]);
-    if (a[0] == '-' && a[1] != '\0' && a[2] == '\0') {
-        if (is_unary_op_char((unsigned char)a[1]))
-            return eval_unary();
-        report_syntax_error("%s: unary operator expected\n", a);
-    }
+    if (is_unary_form(a))
+        return eval_unary();
     report_missing_argument();
 }
 

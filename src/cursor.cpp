@@ -12,7 +12,8 @@ int arg_limit;
 int arg_pos;
 
 // The line is the name as started, ": ", and the format with its one "%s"
-// filled in; it is written piecewise so no caller text is ever a format.
+// (its only "%") filled in; it is written piecewise so no caller text is
+// ever a format.
 void
 report_syntax_error(const char *format, const char *arg)
 {
@@ -21,7 +22,7 @@ report_syntax_error(const char *format, const char *arg)
     const char *name = arg_list[0];
     fputs(name ? name : "", stderr);
     fputs(": ", stderr);
-    const char *hole = strstr(format, "%s");
+    const char *hole = strchr(format, '%');
     if (hole) {
         fwrite(format, 1, (size_t)(hole - format), stderr);
         fputs(arg ? arg : "", stderr);

@@ -54,11 +54,8 @@ eval_simple_primary()
         && is_binary_op(arg_list[p + 2]))
         return eval_binary();
 
-    if (a[0] == '-' && a[1] != '\0' && a[2] == '\0') {
-        if (is_unary_op_char((unsigned char)a[1]))
-            return eval_unary();
-        report_syntax_error("%s: unary operator expected\n", a);
-    }
+    if (is_unary_form(a))
+        return eval_unary();
 
     arg_pos = p + 1;
     return a[0] != '\0';

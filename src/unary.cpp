@@ -1,19 +1,15 @@
 // Unary predicates: file kinds, mode bits, size, ownership, access checks,
 // string emptiness and the terminal check.
 // SPDX-License-Identifier: ISC
-#include <limits.h>
 #include <string.h>
 
 #include "verit.h"
 #include "dosexec.h"
 
-// Only a byte value can name a letter: strchr would cut a wider value down
-// to its low byte and find a letter that was never passed.
 int
-is_unary_op_char(int c)
+is_unary_form(const char *text)
 {
-    return c > 0 && c <= UCHAR_MAX
-           && strchr("abcdefgkLhprsStuwxOGnz", c) != nullptr;
+    return text[0] == '-' && text[1] != '\0' && text[2] == '\0';
 }
 
 // "-t" takes an integer descriptor when anything follows it, else stdout.
@@ -23,7 +19,7 @@ eval_terminal()
     int32_t fd = 1;
     if (++arg_pos < arg_limit) {
         if (!parse_integer_operand(arg_list[arg_pos], &fd))
-            report_integer_expected("after -t");
+            report_integer_expected(1, "-t");
         ++arg_pos;
     }
     return is_terminal(fd);
@@ -44,25 +40,21 @@ is_executable(const char *name)
     return can_execute(found);
 }
 
+// The letters of the file kind predicates, in the order of file_kind.
+static constexpr char kind_letters[] = "fdcbpS";
+static_assert((int)file_kind::socket == sizeof kind_letters - 2,
+              "one letter per kind");
+
 static int
 test_status(char letter, const char *name)
 {
     file_status st;
     if (stat_nonempty(name, &st) != 0)
         return 0;
+    for (int kind = 0; kind_letters[kind] != '\0'; ++kind)
+        if (kind_letters[kind] == letter)
+            return st.kind == (file_kind)kind;
     switch (letter) {
-    case 'f':
-        return st.kind == file_kind::regular;
-    case 'd':
-        return st.kind == file_kind::directory;
-    case 'c':
-        return st.kind == file_kind::char_device;
-    case 'b':
-        return st.kind == file_kind::block_device;
-    case 'p':
-        return st.kind == file_kind::fifo;
-    case 'S':
-        return st.kind == file_kind::socket;
     case 'u':
         return st.set_user_id;
     case 'g':
@@ -80,37 +72,35 @@ test_status(char letter, const char *name)
     }
 }
 
-// Evaluates the predicate at the cursor; every one but "-t" consumes its
-// operator and the element after it, whatever that holds.
+// Evaluates the predicate at the cursor, whose element has the unary form;
+// every one but "-t" consumes its operator and the element after it,
+// whatever that holds.
 int
 eval_unary()
 {
-    char letter = arg_list[arg_pos][1];
+    const char *op = arg_list[arg_pos];
+    char letter = op[1];
+    if (strchr("abcdefgkLhprsStuwxOGnz", letter) == nullptr)
+        report_syntax_error("%s: unary operator expected\n", op);
     if (letter == 't')
         return eval_terminal();
     if (++arg_pos >= arg_limit)
         report_missing_argument();
     const char *operand = arg_list[arg_pos++];
 
-    switch (letter) {
-    case 'n':
-        return operand[0] != '\0';
-    case 'z':
-        return operand[0] == '\0';
-    case 'r':
+    if (letter == 'n' || letter == 'z')
+        return (operand[0] != '\0') ^ (letter == 'z');
+    if (letter == 'r')
         return can_read(operand);
-    case 'w':
+    if (letter == 'w')
         return can_write(operand);
-    case 'x':
+    if (letter == 'x')
         return is_executable(operand);
-    case 'L':
-    case 'h': {
+    if (letter == 'L' || letter == 'h') {
         file_status st;
         if (operand[0] == '\0' || link_status_of(operand, &st) != 0)
             return 0;
         return st.kind == file_kind::symlink;
     }
-    default:
-        return test_status(letter, operand);
-    }
+    return test_status(letter, operand);
 }

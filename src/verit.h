@@ -32,10 +32,11 @@ int eval_expression();
 int is_binary_op(const char *text);
 int eval_binary();
 int parse_integer_operand(const char *text, int32_t *value);
-[[noreturn]] void report_integer_expected(const char *suffix);
-int file_mod_time(const char *name, int64_t *when);
+/// "integer expression expected" before or after the operator OP.
+[[noreturn]] void report_integer_expected(int after, const char *op);
 int stat_nonempty(const char *name, file_status *st);
 
 // Unary predicates.
-int is_unary_op_char(int c);
+/// Whether TEXT is "-" and one character, the form of a unary predicate.
+int is_unary_form(const char *text);
 int eval_unary();
