@@ -48,12 +48,18 @@ static_assert((int)file_kind::socket == sizeof kind_letters - 2,
 static int
 test_status(char letter, const char *name)
 {
+    int kind = 0;
+    while (kind_letters[kind] != '\0' && kind_letters[kind] != letter)
+        ++kind;
+    // A kind, or being there at all, asks for the kind alone.
+    int kind_only = kind_letters[kind] != '\0' || letter == 'e'
+                    || letter == 'a';
     file_status st;
-    if (stat_nonempty(name, &st) != 0)
+    if (kind_only ? name[0] == '\0' || kind_of(name, &st) != 0
+                  : stat_nonempty(name, &st) != 0)
         return 0;
-    for (int kind = 0; kind_letters[kind] != '\0'; ++kind)
-        if (kind_letters[kind] == letter)
-            return st.kind == (file_kind)kind;
+    if (kind_letters[kind] != '\0')
+        return st.kind == (file_kind)kind;
     switch (letter) {
     case 'u':
         return st.set_user_id;

@@ -944,8 +944,8 @@ TEST_F(Dos, LongNameCalls)
         std::vector<std::string> args;
         bool long_names;
         size_t volume_asked;  // 71A0h
-        size_t long_finds;    // 714Eh
-        size_t short_finds;   // 4Eh
+        size_t long_looks;    // 714Eh or 7143h
+        size_t short_looks;   // 4Eh or 4300h
     };
     const calls_case cases[] = {
         {{"3", "-eq", "3"}, true, 0, 0, 0},
@@ -969,8 +969,10 @@ TEST_F(Dos, LongNameCalls)
         EXPECT_EQ(r.status, 0);
         EXPECT_FALSE(r.dos_calls_cut);
         EXPECT_EQ(calls_of(r, 0x71a0), c.volume_asked) << shown_calls(r);
-        EXPECT_EQ(calls_of(r, 0x714e), c.long_finds) << shown_calls(r);
-        EXPECT_EQ(calls_of(r, 0x4e00), c.short_finds) << shown_calls(r);
+        EXPECT_EQ(calls_of(r, 0x714e) + calls_of(r, 0x7143), c.long_looks)
+            << shown_calls(r);
+        EXPECT_EQ(calls_of(r, 0x4e00) + calls_of(r, 0x4300), c.short_looks)
+            << shown_calls(r);
         EXPECT_FALSE(r.dos_searches_left_open);
     }
 }

@@ -377,36 +377,35 @@ dos_may_be_device(const char *name)
         if (*s == '\\' || *s == '/' || *s == ':')
             base = s + 1;
     char wanted[8];
-    unsigned n = 0;
-    for (; n < 8 && base[n] != '\0' && base[n] != '.'; ++n) {
+    memset(wanted, ' ', sizeof wanted);
+    for (unsigned n = 0; n < 8 && base[n] != '\0' && base[n] != '.'; ++n) {
         char c = base[n];
         wanted[n] = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
     }
-    for (unsigned i = n; i < 8; ++i)
-        wanted[i] = ' ';
 
-    uint16_t segment;
-    uint16_t offset;
+    struct {
+        uint16_t next;  // the next header's offset and segment
+        uint16_t segment;
+        uint16_t attributes;
+        uint16_t entries[2];
+        char name[8];
+    } header;
     asm volatile("pushw %%es\n\t"
                  "int $0x21\n\t"
                  "movw %%es, %%ax\n\t"
                  "popw %%es"
-                 : "=a"(segment), "=b"(offset)
+                 : "=a"(header.segment), "=b"(header.next)
                  : "a"((uint16_t)0x5200)
                  : "memory");
-    offset = (uint16_t)(offset + (dos_version == 3 ? 0x28 : 0x22));
+    header.next = (uint16_t)(header.next + (dos_version == 3 ? 0x28 : 0x22));
     // A chain longer than any DOS holds is taken as broken.
-    for (unsigned count = 0; count < 1000; ++count) {
-        if ((dos_far_word(segment, (uint16_t)(offset + 4)) & 0x8000)
-            && dos_far_equal(segment, (uint16_t)(offset + 10), wanted, 8))
+    for (unsigned count = 0; count < 1000 && header.next != 0xffff; ++count) {
+        dos_far_copy(&header, header.segment, header.next, sizeof header);
+        if ((header.attributes & 0x8000)
+            && memcmp(header.name, wanted, sizeof wanted) == 0)
             return 1;
-        uint16_t next = dos_far_word(segment, offset);
-        if (next == 0xffff)
-            return 0;
-        segment = dos_far_word(segment, (uint16_t)(offset + 2));
-        offset = next;
     }
-    return 1;
+    return header.next != 0xffff;
 }
 
 void
