@@ -1145,6 +1145,34 @@ TEST_F(Dos, CriticalErrorsFail)
     }
 }
 
+// A DOS may give a device's name attributes, as DOSBox does not: the kind
+// is then not taken from them alone, as the device's name is in the
+// drivers' chain, in any folder, case and extension.
+TEST_F(Dos, DeviceNamesWithAttributes)
+{
+    const cli_case cases[] = {
+        {{"-f", "NUL"}, 1, ""},
+        {{"-c", "NUL"}, 0, ""},
+        {{"-e", "NUL"}, 0, ""},
+        {{"-d", "NUL"}, 1, ""},
+        {{"-f", "con"}, 1, ""},
+        {{"-f", "A:\\SUB\\NUL.TXT"}, 1, ""},
+        {{"-c", "A:\\SUB\\NUL.TXT"}, 0, ""},
+        {{"-r", "aux"}, 0, ""},
+    };
+    for (const cli_case &c : cases) {
+        SCOPED_TRACE(show_args(c.args) + ", its attributes given");
+        run_options o;
+        o.dos.cwd = "A:\\";
+        o.dos.critical = "=" + c.args[1];
+        o.dos.trace = true;
+        run_result r = run(c.args, o);
+        EXPECT_EQ(r.status, c.status) << shown_calls(r);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(calls_of(r, 0x4300), 1u) << shown_calls(r);
+    }
+}
+
 // Before DOS 3.0 there is no program path in the environment block and no
 // full-name call: one line, status 1. DOS 1 has no standard error and no
 // exit status, so the line goes to the screen (stdout here).

@@ -14,9 +14,12 @@
     .set vector_kept, 0x04
     .set count_shift, 4
     .set count_max, 15
+# The handle that asks for no critical error but an answer (launch_dos.h).
+    .set answer_attributes, 0xfffe
 
 # void critical_begin(const char *name, int handle): the calls with NAME,
-# and the writes to HANDLE (-1: none), meet a drive that is not ready.
+# and the writes to HANDLE (-1: none), meet a drive that is not ready; with
+# HANDLE -2, AX=4300h with NAME answers attributes 0 instead.
 critical_begin:
     pushl %ebp
     movl %esp, %ebp
@@ -167,6 +170,19 @@ hook:
     popw %ax
     popw %di
     popw %si
+    cmpw $answer_attributes, %cs:critical_handle
+    jne 15f
+    # A DOS that gives a device attributes: AX=4300h with the name
+    # succeeds, CX 0; its other calls go on to DOS.
+    cmpw $0x4300, %ax
+    jne pass
+    xorw %cx, %cx
+    pushw %bp
+    movw %sp, %bp
+    andw $0xfffe, 6(%bp)    # the carry flag of the caller's flags
+    popw %bp
+    iretw
+15:
     movw $0x3c00, %cs:error_kind  # a read of a directory, any answer
     jmp raise
 12:

@@ -242,7 +242,9 @@ run_case(int cases, int results)
     }
     if (r.exec_error == 0 && *version)
         set_dos_version(version);
-    if (*critical) {
+    if (*critical == '=') {
+        critical_begin(critical + 1, critical_answer_attributes);
+    } else if (*critical) {
         bool to_file = modes[1] == mode_file || modes[1] == mode_append;
         critical_begin(critical,
                        to_file && strcmp(out_path, critical) == 0 ? 1 : -1);

@@ -34,6 +34,9 @@ extern "C" int launch_exec(const char *path, void *block,
 /// notes whether it was reached; critical_end puts both vectors back and
 /// says what happened (critical.S).
 extern "C" void critical_begin(const char *name, int handle);
+/// The HANDLE that makes AX=4300h with the name answer attributes 0, as a
+/// DOS may for a device, and raises no critical error.
+constexpr int critical_answer_attributes = -2;
 extern "C" unsigned critical_end();
 /// What critical_end says, beside the trace's own flag in bit 0.
 constexpr unsigned critical_reached_launcher = 0x02,

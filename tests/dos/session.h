@@ -41,7 +41,8 @@ struct dos_case {
     bool trace = false;    // record the DOS calls of its runs
     bool long_names = false;  // A: a long-name volume (dos/long_names.cpp)
     // A name whose calls meet a drive that is not ready (INT 24h), as the
-    // writes to stdout do when it is that file.
+    // writes to stdout do when it is that file; "=NAME": a name whose
+    // attributes DOS gives (AX=4300h answers 0), as a DOS may for a device.
     std::string critical;
     std::string dos_version;  // "MAJOR MINOR" for DOS to report meanwhile
 };
