@@ -10,14 +10,13 @@
 #include "runtime.h"
 
 // Where the block's variables end, found once, at start-up, when the
-// program's path is looked for: every look-up stops there.
+// program's path is looked for: every look-up stops there, and at once
+// when there is no block.
 static uint16_t variables_end;
 
 uint16_t
 dos_env_value(uint16_t env, const char *name, size_t length)
 {
-    if (env == 0)
-        return 0;
     uint16_t end = variables_end;
     // An empty string before the end is skipped, as DOS does not stop there.
     // NAME holds no NUL, so a string shorter than it differs within it.
