@@ -36,6 +36,7 @@ enum : unsigned {
     mark_at_file = 1,          // its first character is an unquoted "@"
     mark_wildcard = 2,         // it has an unquoted "*" or "?"
     mark_quoted_wildcard = 4,  // it has a quoted one
+    mark_word = 8,             // it is a word: a character, or a quote
 };
 
 // The space the vector is built in, while it is built: the splitter's
@@ -67,36 +68,40 @@ push(char *word)
 }
 
 // Unquotes the word that starts at *P in place, NUL-terminated, and leaves
-// *P after it and the blank that ended it; returns its marks. The unquoted
-// text never runs ahead of the text it comes from, and END is writable.
+// *P after it and the blank that ended it; returns its marks, none when *P
+// is a blank. The unquoted text never runs ahead of the text it comes
+// from, and END holds a NUL.
 static unsigned
 take_word(char **p, char *end)
 {
     char *r = *p;
-    char *start = r;
     char *w = r;
-    bool in_quotes = false;
+    // The mark a wildcard gives: the quotes turn one into the other.
+    unsigned wildcard = mark_wildcard;
     unsigned marks = 0;
-    for (; r < end; ++r) {
-        char c = *r;
-        if (c == '\\' && r + 1 < end && r[1] == '"') {
-            c = '"';
+    while (r < end) {
+        char c = *r++;
+        if (c == '\\' && *r == '"') {
             ++r;
+            c = '"';
         } else if (c == '"') {
-            in_quotes = !in_quotes;
+            wildcard ^= mark_wildcard ^ mark_quoted_wildcard;
+            marks |= mark_word;
             continue;
         } else if (c == '*' || c == '?') {
-            marks |= in_quotes ? mark_quoted_wildcard : mark_wildcard;
-        } else if (!in_quotes) {
+            marks |= wildcard;
+        } else if (wildcard == mark_wildcard) {
             if (is_blank(c))
                 break;
-            if (c == '@' && w == start)
+            if (c == '@' && w == *p)
                 marks |= mark_at_file;
         }
         *w++ = c;
     }
+    if (w != *p)
+        marks |= mark_word;
     *w = '\0';
-    *p = r < end ? r + 1 : r;
+    *p = r;
     return marks;
 }
 
@@ -105,20 +110,17 @@ take_word(char **p, char *end)
 static int
 expand_wildcard(char *pattern)
 {
-    // DOS matches wildcards in the last component only.
+    // DOS matches wildcards in the last component only: the directory
+    // part, up to the last "/", "\" or ":", is kept as typed.
     const char *last = pattern;
-    bool wild = false;
-    for (const char *p = pattern; *p != '\0'; ++p) {
-        if (*p == '*' || *p == '?')
-            wild = true;
-        else if (*p == '/' || *p == '\\' || *p == ':') {
-            if (wild)
-                return push(pattern);
+    for (const char *p = pattern; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':')
             last = p + 1;
-        }
-    }
+    for (const char *p = pattern; p < last; ++p)
+        if (*p == '*' || *p == '?')
+            return push(pattern);
     size_t dir_length = (size_t)(last - pattern);
-    int found = 0;
+    bool found = false;
     for (const char *name = args_find_first(pattern); name != nullptr;
          name = args_find_next()) {
         if (name[0] == '.'
@@ -136,7 +138,7 @@ expand_wildcard(char *pattern)
         memcpy(space.limit + dir_length, name, n);
         space.limit[dir_length + n] = '\0';
         push(space.limit);
-        ++found;
+        found = true;
     }
     return found ? 0 : push(pattern);
 }
@@ -173,27 +175,27 @@ split_text(char *text, size_t length, int depth)
 {
     char *p = text;
     char *end = text + length;
-    for (;;) {
-        while (p < end && is_blank(*p))
-            ++p;
-        if (p == end)
-            return 0;
+    *end = '\0';
+    while (p < end) {
         char *word = p;
         unsigned marks = take_word(&p, end);
+        if (marks == 0)
+            continue;
         if (first_as_typed) {
             first_as_typed = false;
-            marks = 0;
+            marks = mark_word;
         }
         int status;
-        if (marks == mark_at_file)
+        if (marks == (mark_word | mark_at_file))
             status = expand_file(word, depth);
-        else if ((marks & ~mark_at_file) == mark_wildcard)
+        else if ((marks & ~mark_at_file) == (mark_word | mark_wildcard))
             status = expand_wildcard(word);
         else
             status = push(word);
         if (status != 0)
             return status;
     }
+    return 0;
 }
 
 // "C:\BIN\VERIT.EXE" is shown as "c:/bin/verit.exe".
