@@ -43,7 +43,7 @@ enum : unsigned {
 // functions share it without passing it.
 static arg_space space;
 // Set while a whole line's first word is to come: it names the program,
-// so it is kept as typed.
+// so it is kept as typed, in element 0's place.
 static bool first_as_typed;
 
 // Inlined, as every character is asked about: a call costs DOSBox as much
@@ -126,17 +126,18 @@ expand_wildcard(char *pattern)
         if (name[0] == '.'
             && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        size_t n = strlen(name);
-        if (n > 0 && name[n - 1] == '.')
-            --n;
-        // The name, after the directory part, and its pointer.
-        size_t size = dir_length + n + 1;
+        // The name and its NUL, after the directory part, and its pointer.
+        size_t n = strlen(name) + 1;
+        size_t size = dir_length + n;
         if ((size_t)(space.limit - space.next) < size + sizeof(char *))
             return args_too_long;
         space.limit -= size;
         memcpy(space.limit, pattern, dir_length);
         memcpy(space.limit + dir_length, name, n);
-        space.limit[dir_length + n] = '\0';
+        // A name without an extension loses its final dot: a found name
+        // is never empty, and a directory part ends in "/", "\" or ":".
+        if (space.limit[size - 2] == '.')
+            space.limit[size - 2] = '\0';
         push(space.limit);
         found = true;
     }
@@ -151,10 +152,8 @@ static int split_text(char *text, size_t length, int depth);
 static int
 expand_file(char *word, int depth)
 {
-    size_t room = (size_t)(space.limit - space.next);
-    if (room == 0)
-        return args_too_long;
-    long size = args_read_file(word + 1, space.next, room - 1);
+    long size = args_read_file(word + 1, space.next,
+                               (size_t)(space.limit - space.next));
     if (size == -1)
         return push(word);
     if (size < 0)
@@ -183,7 +182,8 @@ split_text(char *text, size_t length, int depth)
             continue;
         if (first_as_typed) {
             first_as_typed = false;
-            marks = mark_word;
+            ((char **)space.next)[-1] = word;
+            continue;
         }
         int status;
         if (marks == (mark_word | mark_at_file))
@@ -217,13 +217,11 @@ build_arguments(arg_space *free_space, char *program, char *text,
     space = *free_space;
     char **vector = (char **)space.next;
     *argv = vector;
+    // A whole line without a word leaves the program's path.
     first_as_typed = whole_line;
-    int status = whole_line ? 0 : push(program);
+    int status = push(program);
     if (status == 0)
         status = split_text(text, length, 0);
-    // A whole line without a word leaves the program's path.
-    if (status == 0 && space.next == (char *)vector)
-        status = push(program);
     if (status == 0)
         status = push(nullptr);
     *free_space = space;
