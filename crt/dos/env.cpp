@@ -33,13 +33,12 @@ dos_env_value(uint16_t env, const char *name, size_t length)
 uint16_t
 dos_env_program(uint16_t env)
 {
-    if (env == 0)
-        return 0;
     uint16_t end = dos_far_pair_of_nuls(env);
     variables_end = end;
-    // A count of the strings that follow, 1 from DOS 3.0 on, then the path.
+    // A count of the strings that follow, 1 from DOS 3.0 on, then the path;
+    // with none, the NUL at END stands for it.
     if (dos_far_word(env, (uint16_t)(end + 2)) == 0)
-        return 0;
+        return end;
     return (uint16_t)(end + 4);
 }
 

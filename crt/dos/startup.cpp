@@ -64,9 +64,9 @@ dos_start()
 
     // The path and the tail are copied to their lengths only: DOSBox
     // moves a string a byte at a time.
-    uint16_t path = dos_env_program(env);
     size_t path_length = 0;
-    if (path != 0) {
+    if (env != 0) {
+        uint16_t path = dos_env_program(env);
         path_length = dos_far_find(env, path, 0, sizeof program - 1) - path;
         dos_far_copy(program, env, path, path_length);
     }
