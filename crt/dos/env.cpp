@@ -25,7 +25,8 @@ dos_env_value(uint16_t env, const char *name, size_t length)
         if (dos_far_equal(env, off, name, length)
             && dos_far_byte(env, (uint16_t)(off + length)) == '=')
             return (uint16_t)(off + length + 1);
-        off = (uint16_t)(dos_far_find(env, off, 0, (uint16_t)(end - off)) + 1);
+        // The NUL at the variables' end bounds the search.
+        off = (uint16_t)(dos_far_find(env, off, 0, 0xffff) + 1);
     }
     return 0;
 }

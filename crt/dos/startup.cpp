@@ -72,11 +72,12 @@ dos_start()
     }
     program[path_length] = '\0';
 
-    // The length byte counts the tail's bytes before its CR.
+    // The length byte counts the tail's bytes before its CR; the byte after
+    // them is copied too, so that the search is never an empty one.
     uint8_t given = dos_far_byte(dos_psp, 0x80);
     size_t length = given > 127 ? 127 : given;
-    dos_far_copy(tail, dos_psp, 0x81, length);
-    if (const void *cr = memchr(tail, '\r', length))
+    dos_far_copy(tail, dos_psp, 0x81, length + 1);
+    if (const void *cr = memchr(tail, '\r', length + 1))
         length = (size_t)((const char *)cr - tail);
     char *text = tail;
     int whole_line = 0;
