@@ -17,11 +17,10 @@ static uint16_t variables_end;
 uint16_t
 dos_env_value(uint16_t env, const char *name, size_t length)
 {
-    uint16_t end = variables_end;
     // An empty string before the end is skipped, as DOS does not stop there.
     // NAME holds no NUL, so a string shorter than it differs within it.
     uint16_t off = 0;
-    while (off < end) {
+    while (off < variables_end) {
         if (dos_far_equal(env, off, name, length)
             && dos_far_byte(env, (uint16_t)(off + length)) == '=')
             return (uint16_t)(off + length + 1);
