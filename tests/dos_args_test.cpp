@@ -122,7 +122,7 @@ args_read_file(const char *name, char *buf, size_t size)
     auto f = files.find(name);
     if (f == files.end())
         return -1;
-    if (f->second.size() > size)
+    if (f->second.size() >= size)
         return -2;
     memcpy(buf, f->second.data(), f->second.size());
     return (long)f->second.size();

@@ -36,13 +36,14 @@ enum : unsigned {
     mark_at_file = 1,          // its first character is an unquoted "@"
     mark_wildcard = 2,         // it has an unquoted "*" or "?"
     mark_quoted_wildcard = 4,  // it has a quoted one
+    mark_word = 8,             // it is a word: a character, or a quote
 };
 
 // The space the vector is built in, while it is built: the splitter's
 // functions share it without passing it.
 static arg_space space;
 // Set while a whole line's first word is to come: it names the program,
-// so it is kept as typed.
+// so it is kept as typed, in element 0's place.
 static bool first_as_typed;
 
 // Inlined, as every character is asked about: a call costs DOSBox as much
@@ -67,36 +68,40 @@ push(char *word)
 }
 
 // Unquotes the word that starts at *P in place, NUL-terminated, and leaves
-// *P after it and the blank that ended it; returns its marks. The unquoted
-// text never runs ahead of the text it comes from, and END is writable.
+// *P after it and the blank that ended it; returns its marks, none when *P
+// is a blank. The unquoted text never runs ahead of the text it comes
+// from, and END holds a NUL.
 static unsigned
 take_word(char **p, char *end)
 {
     char *r = *p;
-    char *start = r;
     char *w = r;
-    bool in_quotes = false;
+    // The mark a wildcard gives: the quotes turn one into the other.
+    unsigned wildcard = mark_wildcard;
     unsigned marks = 0;
-    for (; r < end; ++r) {
-        char c = *r;
-        if (c == '\\' && r + 1 < end && r[1] == '"') {
-            c = '"';
+    while (r < end) {
+        char c = *r++;
+        if (c == '\\' && *r == '"') {
             ++r;
+            c = '"';
         } else if (c == '"') {
-            in_quotes = !in_quotes;
+            wildcard ^= mark_wildcard ^ mark_quoted_wildcard;
+            marks |= mark_word;
             continue;
         } else if (c == '*' || c == '?') {
-            marks |= in_quotes ? mark_quoted_wildcard : mark_wildcard;
-        } else if (!in_quotes) {
+            marks |= wildcard;
+        } else if (wildcard == mark_wildcard) {
             if (is_blank(c))
                 break;
-            if (c == '@' && w == start)
+            if (c == '@' && w == *p)
                 marks |= mark_at_file;
         }
         *w++ = c;
     }
+    if (w != *p)
+        marks |= mark_word;
     *w = '\0';
-    *p = r < end ? r + 1 : r;
+    *p = r;
     return marks;
 }
 
@@ -105,38 +110,36 @@ take_word(char **p, char *end)
 static int
 expand_wildcard(char *pattern)
 {
-    // DOS matches wildcards in the last component only.
+    // DOS matches wildcards in the last component only: the directory
+    // part, up to the last "/", "\" or ":", is kept as typed.
     const char *last = pattern;
-    bool wild = false;
-    for (const char *p = pattern; *p != '\0'; ++p) {
-        if (*p == '*' || *p == '?')
-            wild = true;
-        else if (*p == '/' || *p == '\\' || *p == ':') {
-            if (wild)
-                return push(pattern);
+    for (const char *p = pattern; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':')
             last = p + 1;
-        }
-    }
+    for (const char *p = pattern; p < last; ++p)
+        if (*p == '*' || *p == '?')
+            return push(pattern);
     size_t dir_length = (size_t)(last - pattern);
-    int found = 0;
+    bool found = false;
     for (const char *name = args_find_first(pattern); name != nullptr;
          name = args_find_next()) {
         if (name[0] == '.'
             && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        size_t n = strlen(name);
-        if (n > 0 && name[n - 1] == '.')
-            --n;
-        // The name, after the directory part, and its pointer.
-        size_t size = dir_length + n + 1;
+        // The name and its NUL, after the directory part, and its pointer.
+        size_t n = strlen(name) + 1;
+        size_t size = dir_length + n;
         if ((size_t)(space.limit - space.next) < size + sizeof(char *))
             return args_too_long;
         space.limit -= size;
         memcpy(space.limit, pattern, dir_length);
         memcpy(space.limit + dir_length, name, n);
-        space.limit[dir_length + n] = '\0';
+        // A name without an extension loses its final dot: a found name
+        // is never empty, and a directory part ends in "/", "\" or ":".
+        if (space.limit[size - 2] == '.')
+            space.limit[size - 2] = '\0';
         push(space.limit);
-        ++found;
+        found = true;
     }
     return found ? 0 : push(pattern);
 }
@@ -149,10 +152,8 @@ static int split_text(char *text, size_t length, int depth);
 static int
 expand_file(char *word, int depth)
 {
-    size_t room = (size_t)(space.limit - space.next);
-    if (room == 0)
-        return args_too_long;
-    long size = args_read_file(word + 1, space.next, room - 1);
+    long size = args_read_file(word + 1, space.next,
+                               (size_t)(space.limit - space.next));
     if (size == -1)
         return push(word);
     if (size < 0)
@@ -173,27 +174,28 @@ split_text(char *text, size_t length, int depth)
 {
     char *p = text;
     char *end = text + length;
-    for (;;) {
-        while (p < end && is_blank(*p))
-            ++p;
-        if (p == end)
-            return 0;
+    *end = '\0';
+    while (p < end) {
         char *word = p;
         unsigned marks = take_word(&p, end);
+        if (marks == 0)
+            continue;
         if (first_as_typed) {
             first_as_typed = false;
-            marks = 0;
+            ((char **)space.next)[-1] = word;
+            continue;
         }
         int status;
-        if (marks == mark_at_file)
+        if (marks == (mark_word | mark_at_file))
             status = expand_file(word, depth);
-        else if ((marks & ~mark_at_file) == mark_wildcard)
+        else if ((marks & ~mark_at_file) == (mark_word | mark_wildcard))
             status = expand_wildcard(word);
         else
             status = push(word);
         if (status != 0)
             return status;
     }
+    return 0;
 }
 
 // "C:\BIN\VERIT.EXE" is shown as "c:/bin/verit.exe".
@@ -215,13 +217,11 @@ build_arguments(arg_space *free_space, char *program, char *text,
     space = *free_space;
     char **vector = (char **)space.next;
     *argv = vector;
+    // A whole line without a word leaves the program's path.
     first_as_typed = whole_line;
-    int status = whole_line ? 0 : push(program);
+    int status = push(program);
     if (status == 0)
         status = split_text(text, length, 0);
-    // A whole line without a word leaves the program's path.
-    if (status == 0 && space.next == (char *)vector)
-        status = push(program);
     if (status == 0)
         status = push(nullptr);
     *free_space = space;

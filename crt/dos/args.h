@@ -41,9 +41,9 @@ void dos_convert_program();
 
 // ---- The file layer ----
 
-/// Read the whole file NAME into BUF, which holds SIZE + 1 bytes: its
-/// length, -1 when it does not open or is a device, -2 when it is longer
-/// than SIZE.
+/// Read the whole file NAME into BUF, which holds SIZE bytes: its length,
+/// -1 when it does not open or is a device, -2 when it fills them (the
+/// splitter wants a byte after the text).
 long args_read_file(const char *name, char *buf, size_t size);
 /// The first or the next name matching PATTERN (the long one where the
 /// volume keeps long names), not counting hidden and system files, or null

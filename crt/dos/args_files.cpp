@@ -7,7 +7,7 @@
 // A device (NUL, CON, PRN, in any folder, with any extension) is no file:
 // reading one would wait for the keyboard or never end. The reads go on
 // to the end, as DOS may answer a read with fewer bytes than the file has
-// left; a byte more than SIZE tells a file too long.
+// left; one that fills SIZE is too long.
 long
 args_read_file(const char *name, char *buf, size_t size)
 {
@@ -19,18 +19,18 @@ args_read_file(const char *name, char *buf, size_t size)
     int n = -1;
     if (info < 0 || (info & dos_info_device) == 0) {
         do {
-            size_t want = size + 1 - total;
+            size_t want = size - total;
             if (want > 0x8000)
                 want = 0x8000;
             n = dos_read(handle, buf + total, (unsigned)want);
             if (n > 0)
                 total += (size_t)n;
-        } while (n > 0 && total <= size);
+        } while (n > 0 && total < size);
     }
     dos_close(handle);
     if (n < 0)
         return -1;
-    return total > size ? -2 : (long)total;
+    return total < size ? (long)total : -2;
 }
 
 // The found name, in the search's own record.

@@ -149,6 +149,6 @@ dos_environment()
 /// The offset in ENV of the value of the variable NAME, LENGTH bytes
 /// ("NAME=VALUE"), or 0 when it is not set; nothing is copied.
 uint16_t dos_env_value(uint16_t env, const char *name, size_t length);
-/// The offset in ENV of the program's path after the variables, or 0 when
-/// the block has none.
+/// The offset in ENV, a block, of the program's path after the variables;
+/// of an empty string when the block has none.
 uint16_t dos_env_program(uint16_t env);

@@ -10,23 +10,22 @@
 #include "runtime.h"
 
 // Where the block's variables end, found once, at start-up, when the
-// program's path is looked for: every look-up stops there.
+// program's path is looked for: every look-up stops there, and at once
+// when there is no block.
 static uint16_t variables_end;
 
 uint16_t
 dos_env_value(uint16_t env, const char *name, size_t length)
 {
-    if (env == 0)
-        return 0;
-    uint16_t end = variables_end;
     // An empty string before the end is skipped, as DOS does not stop there.
     // NAME holds no NUL, so a string shorter than it differs within it.
     uint16_t off = 0;
-    while (off < end) {
+    while (off < variables_end) {
         if (dos_far_equal(env, off, name, length)
             && dos_far_byte(env, (uint16_t)(off + length)) == '=')
             return (uint16_t)(off + length + 1);
-        off = (uint16_t)(dos_far_find(env, off, 0, (uint16_t)(end - off)) + 1);
+        // The NUL at the variables' end bounds the search.
+        off = (uint16_t)(dos_far_find(env, off, 0, 0xffff) + 1);
     }
     return 0;
 }
@@ -34,13 +33,12 @@ dos_env_value(uint16_t env, const char *name, size_t length)
 uint16_t
 dos_env_program(uint16_t env)
 {
-    if (env == 0)
-        return 0;
     uint16_t end = dos_far_pair_of_nuls(env);
     variables_end = end;
-    // A count of the strings that follow, 1 from DOS 3.0 on, then the path.
+    // A count of the strings that follow, 1 from DOS 3.0 on, then the path;
+    // with none, the NUL at END stands for it.
     if (dos_far_word(env, (uint16_t)(end + 2)) == 0)
-        return 0;
+        return end;
     return (uint16_t)(end + 4);
 }
 

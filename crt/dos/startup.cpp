@@ -64,52 +64,50 @@ dos_start()
 
     // The path and the tail are copied to their lengths only: DOSBox
     // moves a string a byte at a time.
-    uint16_t path = dos_env_program(env);
     size_t path_length = 0;
-    if (path != 0) {
+    if (env != 0) {
+        uint16_t path = dos_env_program(env);
         path_length = dos_far_find(env, path, 0, sizeof program - 1) - path;
         dos_far_copy(program, env, path, path_length);
     }
     program[path_length] = '\0';
 
-    size_t length = dos_far_byte(dos_psp, 0x80);
+    // The length byte counts the tail's bytes before its CR; the byte after
+    // them is copied too, so that the search is never an empty one.
+    uint8_t given = dos_far_byte(dos_psp, 0x80);
+    size_t length = given > 127 ? 127 : given;
+    dos_far_copy(tail, dos_psp, 0x81, length + 1);
+    if (const void *cr = memchr(tail, '\r', length + 1))
+        length = (size_t)((const char *)cr - tail);
     char *text = tail;
     int whole_line = 0;
     uint16_t cmdline = 0;
-    bool cut = false;
-    if (length == tail_overflow)
+    if (given == tail_overflow)
         cmdline = dos_env_value(env, cmdline_name, sizeof cmdline_name - 1);
     if (cmdline != 0) {
         // Its value is copied to the top of the space, where it is split.
-        // One that does not fit is too long, with its first word named.
+        // One that does not fit is too long, with its first word named:
+        // the space left then holds that word's pointer and no more.
         length = dos_far_find(env, cmdline, 0, (uint16_t)-cmdline) - cmdline;
         size_t room = (size_t)(space.limit - space.next) - 64;
-        cut = length > room;
+        bool cut = length > room;
         if (cut)
             length = room;
         space.limit -= length + 1;
         dos_far_copy(space.limit, env, cmdline, length);
         text = space.limit;
+        if (cut)
+            space.limit = space.next + sizeof(char *);
         whole_line = 1;
-    } else {
-        // The length byte counts the tail's bytes before its CR.
-        if (length > 127)
-            length = 127;
-        dos_far_copy(tail, dos_psp, 0x81, length);
-        if (const void *cr = memchr(text, '\r', length))
-            length = (size_t)((const char *)cr - text);
     }
 
+    // The space always holds element 0's pointer, so a failure names it.
     char **argv;
     int argc = build_arguments(&space, program, text, length, whole_line,
                                &argv);
-    if (cut)
-        argc = args_too_long;
-    if (argc < 0) {
-        const char *name = space.next > (char *)argv ? argv[0] : program;
-        fail(name, argc == args_too_long ? strerror(E2BIG)
-                                         : "@FILE words nested too deeply");
-    }
+    if (argc < 0)
+        fail(argv[0], argc == args_too_long ? strerror(E2BIG)
+                                            : "@FILE words nested too deeply");
     dos_free_space = space;
     dos_argc = argc;
     dos_argv = argv;
