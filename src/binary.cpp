@@ -75,8 +75,8 @@ parse_integer_operand(const char *text, int32_t *value)
 void
 report_integer_expected(int after, const char *op)
 {
-    report_syntax_error(after ? "integer expression expected after %s\n"
-                              : "integer expression expected before %s\n",
+    report_syntax_error(after ? "integer expression expected after %s"
+                              : "integer expression expected before %s",
                         op);
 }
 
@@ -115,7 +115,7 @@ compare_files(int op, int lengths, const char *const side[2])
 {
     // "-ot" shares the report of "-nt".
     if (lengths)
-        report_syntax_error("%s does not accept -l\n",
+        report_syntax_error("%s does not accept -l",
                             binary_names[op == same_file_op ? same_file_op
                                                             : first_time_op]);
     file_status st[2];
@@ -142,7 +142,7 @@ eval_binary()
     if (strcmp(at[0], "-l") == 0) {
         ++at;
         if (at + 2 >= end || !is_binary_op(at[1]))
-            report_syntax_error("%s: binary operator expected\n", at[1]);
+            report_syntax_error("%s: binary operator expected", at[1]);
         lengths = 1;
     }
     if (at + 3 < end && strcmp(at[2], "-l") == 0)

@@ -87,7 +87,7 @@ eval_unary()
     const char *op = arg_list[arg_pos];
     char letter = op[1];
     if (strchr("abcdefgkLhprsStuwxOGnz", letter) == nullptr)
-        report_syntax_error("%s: unary operator expected\n", op);
+        report_syntax_error("%s: unary operator expected", op);
     if (letter == 't')
         return eval_terminal();
     if (++arg_pos >= arg_limit)
