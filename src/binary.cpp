@@ -81,7 +81,7 @@ report_integer_expected(int after, const char *op)
 }
 
 // An empty name is no file: it fails without asking the file system.
-int
+static int
 stat_nonempty(const char *name, file_status *st)
 {
     if (name[0] == '\0') {

@@ -35,7 +35,6 @@ int eval_binary();
 int parse_integer_operand(const char *text, int32_t *value);
 /// "integer expression expected" before or after the operator OP.
 [[noreturn]] void report_integer_expected(int after, const char *op);
-int stat_nonempty(const char *name, file_status *st);
 
 // Unary predicates.
 /// Whether TEXT is "-" and one character, the form of a unary predicate.
