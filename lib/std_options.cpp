@@ -29,15 +29,11 @@ void
 print_version(FILE *stream, const char *command_name, const char *package,
               const char *version, const char *authors)
 {
-    // The lines before the notice go in one formatted call.
-#define VERIT_AUTHORS_LINES "Written by %s.\n\n%s\n"
     if (command_name)
-        fprintf(stream, "%s (%s) %s\n" VERIT_AUTHORS_LINES, command_name,
-                package, version, authors, copyright_notice);
+        fprintf(stream, "%s (%s) %s\n", command_name, package, version);
     else
-        fprintf(stream, "%s %s\n" VERIT_AUTHORS_LINES, package, version,
-                authors, copyright_notice);
-#undef VERIT_AUTHORS_LINES
+        fprintf(stream, "%s %s\n", package, version);
+    fprintf(stream, "Written by %s.\n\n%s\n", authors, copyright_notice);
     fwrite(warranty_notice, 1, sizeof warranty_notice - 1, stream);
 }
 
