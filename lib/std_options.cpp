@@ -33,7 +33,10 @@ print_version(FILE *stream, const char *command_name, const char *package,
         fprintf(stream, "%s (%s) %s\n", command_name, package, version);
     else
         fprintf(stream, "%s %s\n", package, version);
-    fprintf(stream, "Written by %s.\n\n%s\n", authors, copyright_notice);
+    fprintf(stream, "Written by %s.\n", authors);
+    fputs("\n", stream);
+    fputs(copyright_notice, stream);
+    fputs("\n", stream);
     fwrite(warranty_notice, 1, sizeof warranty_notice - 1, stream);
 }
 
