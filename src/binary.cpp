@@ -17,11 +17,15 @@ static constexpr int binary_op_count =
 
 // What each comparison answers when its left side is less than (bit 0),
 // equal to (bit 1) or greater than (bit 2) its right side; the string
-// comparisons know only unequal (bit 0) and equal.
+// comparisons know only unequal (bit 0) and equal, the file identity only
+// other (bit 0) and the same file. An order of 3, no file to compare,
+// makes every one false.
+enum { no_order = 3 };
 static constexpr unsigned char binary_answers[] = {
-    2, 5, 2, 5, 1, 3, 4, 6, 4, 1,
+    2, 5, 2, 5, 1, 3, 4, 6, 4, 1, 2,
 };
-static_assert(sizeof binary_answers == same_file_op, "one answer per order");
+static_assert(sizeof binary_answers == binary_op_count,
+              "one answer per operator");
 
 // The operator's index in binary_names, or -1.
 static int
@@ -45,43 +49,46 @@ is_blank(char c)
     return c == ' ' || c == '\t';
 }
 
+static int
+is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // Blanks, an optional sign touching the digits, decimal digits, blanks.
 // Values wrap modulo 2^32, so the arithmetic is done unsigned.
 int
 parse_integer_operand(const char *text, int32_t *value)
 {
-    *value = 0;
     const char *s = text;
     while (is_blank(*s))
         ++s;
-    int negative = 0;
-    if (*s == '+' || *s == '-') {
-        negative = *s == '-';
+    char sign = *s;
+    if (sign == '+' || sign == '-')
         ++s;
-    }
-    if (*s < '0' || *s > '9')
+    if (!is_digit(*s))
         return 0;
     uint32_t magnitude = 0;
-    while (*s >= '0' && *s <= '9')
+    while (is_digit(*s))
         magnitude = magnitude * 10u + (uint32_t)(*s++ - '0');
     while (is_blank(*s))
         ++s;
     if (*s != '\0')
         return 0;
-    *value = (int32_t)(negative ? 0u - magnitude : magnitude);
+    *value = (int32_t)(sign == '-' ? 0u - magnitude : magnitude);
     return 1;
 }
 
 void
 report_integer_expected(int after, const char *op)
 {
-    report_syntax_error(after ? "integer expression expected after %s\n"
-                              : "integer expression expected before %s\n",
+    report_syntax_error(after ? "integer expression expected after %s"
+                              : "integer expression expected before %s",
                         op);
 }
 
 // An empty name is no file: it fails without asking the file system.
-int
+static int
 stat_nonempty(const char *name, file_status *st)
 {
     if (name[0] == '\0') {
@@ -106,8 +113,8 @@ length_text(const char *text, char (&buf)[16])
     return s;
 }
 
-// The order of two file times, or the identity of two files; a file that
-// cannot be examined makes either false. Kept out of eval_binary, so that
+// The order of two file times, or the identity of two files as an order;
+// a file that cannot be examined gives no order. Kept out of eval_binary, so that
 // the statuses and the buffers of the identity check are not part of the
 // frame every comparison sets up.
 [[gnu::noinline]] static int
@@ -115,18 +122,17 @@ compare_files(int op, int lengths, const char *const side[2])
 {
     // "-ot" shares the report of "-nt".
     if (lengths)
-        report_syntax_error("%s does not accept -l\n",
+        report_syntax_error("%s does not accept -l",
                             binary_names[op == same_file_op ? same_file_op
                                                             : first_time_op]);
     file_status st[2];
     for (int i = 0; i < 2; ++i)
         if (stat_nonempty(side[i], &st[i]) != 0)
-            return 0;
+            return no_order;
     if (op == same_file_op)
-        return is_same_file(side[0], &st[0], side[1], &st[1]);
-    int order = (st[0].mod_time >= st[1].mod_time)
-                + (st[0].mod_time > st[1].mod_time);
-    return binary_answers[op] >> order & 1;
+        return is_same_file(side[0], &st[0], side[1], &st[1]) != 0;
+    return (st[0].mod_time >= st[1].mod_time)
+           + (st[0].mod_time > st[1].mod_time);
 }
 
 // Evaluates one binary form at the cursor and leaves the cursor after it:
@@ -142,7 +148,7 @@ eval_binary()
     if (strcmp(at[0], "-l") == 0) {
         ++at;
         if (at + 2 >= end || !is_binary_op(at[1]))
-            report_syntax_error("%s: binary operator expected\n", at[1]);
+            report_syntax_error("%s: binary operator expected", at[1]);
         lengths = 1;
     }
     if (at + 3 < end && strcmp(at[2], "-l") == 0)
@@ -159,11 +165,10 @@ eval_binary()
     for (int i = 0; i < 2; ++i)
         if (lengths >> i & 1)
             side[i] = length_text(side[i], buf[i]);
-    if (op >= first_time_op)
-        return compare_files(op, lengths, side);
-
     int order;
-    if (op < first_integer_op) {
+    if (op >= first_time_op) {
+        order = compare_files(op, lengths, side);
+    } else if (op < first_integer_op) {
         order = strcmp(side[0], side[1]) == 0;
     } else {
         int32_t value[2];

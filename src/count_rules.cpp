@@ -54,7 +54,7 @@ eval_three_operands()
     // hands the three to the grammar.
     if (is(m, "-a") || is(m, "-o") || a[0] == '(')
         return eval_expression();
-    report_syntax_error("%s: binary operator expected\n", m);
+    report_syntax_error("%s: binary operator expected", m);
 }
 
 int

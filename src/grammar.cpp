@@ -77,7 +77,7 @@ eval_expression()
         int parity = skip_negations();
         if (strcmp(arg_list[arg_pos], "(") == 0) {
             if (open_groups >= max_open_groups)
-                report_syntax_error("expression nested too deeply\n",
+                report_syntax_error("expression nested too deeply",
                                     nullptr);
             if (++arg_pos >= arg_limit)
                 report_missing_argument();
@@ -105,9 +105,9 @@ eval_expression()
             // null that ends the vector, or the closing "]".
             const char *close = arg_list[arg_pos];
             if (close == nullptr)
-                report_syntax_error("')' expected\n", nullptr);
+                report_syntax_error("')' expected", nullptr);
             if (strcmp(close, ")") != 0)
-                report_syntax_error("')' expected, found %s\n", close);
+                report_syntax_error("')' expected, found %s", close);
             ++arg_pos;
             unsigned char saved = groups[--open_groups];
             value = or_value ^ ((saved & saved_parity) != 0);

@@ -36,7 +36,7 @@ main(int argc, char **argv)
         if (argc <= 1)
             exit(1);
         if (strcmp(argv[argc], "]") != 0)
-            report_syntax_error("missing `]'\n", nullptr);
+            report_syntax_error("missing `]'", nullptr);
     }
 
     arg_limit = argc;
@@ -47,6 +47,6 @@ main(int argc, char **argv)
 
     int value = eval_by_count();
     if (arg_pos != arg_limit)
-        report_syntax_error("too many arguments\n", nullptr);
+        report_syntax_error("too many arguments", nullptr);
     exit(value ? 0 : 1);
 }

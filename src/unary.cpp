@@ -40,25 +40,37 @@ is_executable(const char *name)
     return can_execute(found);
 }
 
-// The letters of the file kind predicates, in the order of file_kind.
-static constexpr char kind_letters[] = "fdcbpS";
-static_assert((int)file_kind::socket == sizeof kind_letters - 2,
+// The letters of the file kind predicates, in the order of file_kind; "-L"
+// alone examines a link itself rather than what it names.
+static constexpr char kind_letters[] = "fdcbpSL";
+static_assert((int)file_kind::symlink == sizeof kind_letters - 2,
               "one letter per kind");
 
 static int
 test_status(char letter, const char *name)
 {
+    if (letter == 'h')
+        letter = 'L';
     int kind = 0;
     while (kind_letters[kind] != '\0' && kind_letters[kind] != letter)
         ++kind;
-    // A kind, or being there at all, asks for the kind alone.
-    int kind_only = kind_letters[kind] != '\0' || letter == 'e'
-                    || letter == 'a';
-    file_status st;
-    if (kind_only ? name[0] == '\0' || kind_of(name, &st) != 0
-                  : stat_nonempty(name, &st) != 0)
+    int is_kind = kind_letters[kind] != '\0';
+    // An empty name is no file: it fails without asking the file system.
+    if (name[0] == '\0')
         return 0;
-    if (kind_letters[kind] != '\0')
+    // "-L" examines the link itself; a kind, or being there at all, asks
+    // for the kind alone.
+    file_status st;
+    int failed;
+    if (letter == 'L')
+        failed = link_status_of(name, &st);
+    else if (is_kind || letter == 'e' || letter == 'a')
+        failed = kind_of(name, &st);
+    else
+        failed = status_of(name, &st);
+    if (failed != 0)
+        return 0;
+    if (is_kind)
         return st.kind == (file_kind)kind;
     switch (letter) {
     case 'u':
@@ -87,7 +99,7 @@ eval_unary()
     const char *op = arg_list[arg_pos];
     char letter = op[1];
     if (strchr("abcdefgkLhprsStuwxOGnz", letter) == nullptr)
-        report_syntax_error("%s: unary operator expected\n", op);
+        report_syntax_error("%s: unary operator expected", op);
     if (letter == 't')
         return eval_terminal();
     if (++arg_pos >= arg_limit)
@@ -102,11 +114,5 @@ eval_unary()
         return can_write(operand);
     if (letter == 'x')
         return is_executable(operand);
-    if (letter == 'L' || letter == 'h') {
-        file_status st;
-        if (operand[0] == '\0' || link_status_of(operand, &st) != 0)
-            return 0;
-        return st.kind == file_kind::symlink;
-    }
     return test_status(letter, operand);
 }

@@ -13,8 +13,9 @@ extern char **arg_list;
 extern int arg_limit;
 extern int arg_pos;
 
-/// Write "NAME: " and the message to stderr, then exit with status 1.
-/// The format holds at most one "%s", which takes arg.
+/// Write the line "NAME: MESSAGE" to stderr, then exit with status 1.
+/// The format, one of the evaluator's texts, holds at most one "%s", which
+/// takes arg.
 [[noreturn]] void report_syntax_error(const char *format, const char *arg);
 /// report_syntax_error with "argument expected".
 [[noreturn]] void report_missing_argument();
@@ -34,7 +35,6 @@ int eval_binary();
 int parse_integer_operand(const char *text, int32_t *value);
 /// "integer expression expected" before or after the operator OP.
 [[noreturn]] void report_integer_expected(int after, const char *op);
-int stat_nonempty(const char *name, file_status *st);
 
 // Unary predicates.
 /// Whether TEXT is "-" and one character, the form of a unary predicate.

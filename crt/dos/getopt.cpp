@@ -27,32 +27,30 @@ scan_long(char *const argv[], const option *longopts, int *longindex)
     size_t length = 0;
     while (name[length] != '\0' && name[length] != '=')
         ++length;
-    int match = -1;
+    const option *match = nullptr;
     int ambiguous = 0;
-    for (int i = 0; longopts[i].name != nullptr; ++i) {
-        const option &o = longopts[i];
-        if (strncmp(o.name, name, length) != 0)
+    for (const option *o = longopts; o->name != nullptr; ++o) {
+        if (strncmp(o->name, name, length) != 0)
             continue;
-        if (o.name[length] == '\0') {
-            match = i;
+        if (o->name[length] == '\0') {
+            match = o;
             ambiguous = 0;
             break;
         }
-        if (match < 0)
-            match = i;
-        else if (!same_result(longopts[match], o))
+        if (match == nullptr)
+            match = o;
+        else if (!same_result(*match, *o))
             ambiguous = 1;
     }
-    if (match < 0 || ambiguous || name[length] == '=')
+    if (match == nullptr || ambiguous || name[length] == '=')
         return '?';
-    const option &o = longopts[match];
     if (longindex)
-        *longindex = match;
-    if (o.flag) {
-        *o.flag = o.val;
+        *longindex = (int)(match - longopts);
+    if (match->flag) {
+        *match->flag = match->val;
         return 0;
     }
-    return o.val;
+    return match->val;
 }
 
 // Element optind: "--" ends the options, an operand or "-" is no option,
