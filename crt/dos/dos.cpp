@@ -100,11 +100,13 @@ static bool served_long;
 // The long-name call LONG_AX (71xxh) where NAME's volume keeps long names,
 // else, or where DOS does not know it, its short one (xx00h) with the same
 // registers: the short calls take the name where their long ones do and
-// ignore the registers they have no use for.
+// ignore the registers they have no use for. DX holds NAME, which the
+// calls that take it elsewhere ignore.
 [[gnu::noinline]] static int
-either_call(const char *name, uint16_t long_ax, uint16_t &cx, uintptr_t dx,
-            uintptr_t si, uintptr_t di)
+either_call(const char *name, uint16_t long_ax, uint16_t &cx, uintptr_t si,
+            uintptr_t di)
 {
+    uintptr_t dx = (uintptr_t)name;
     answer_critical_errors();
     served_long = dos_long_names(name);
     for (;;) {
@@ -232,7 +234,7 @@ int
 dos_get_attributes(const char *name)
 {
     uint16_t cx = 0;
-    int r = either_call(name, 0x7143, cx, (uintptr_t)name, 0, 0);
+    int r = either_call(name, 0x7143, cx, 0, 0);
     return r < 0 ? r : cx;
 }
 
@@ -270,8 +272,7 @@ dos_find_first(const char *pattern, unsigned attributes,
 {
     data->search = -1;
     uint16_t cx = (uint16_t)attributes;
-    int r = either_call(pattern, 0x714e, cx, (uintptr_t)pattern, 1,
-                        (uintptr_t)data);
+    int r = either_call(pattern, 0x714e, cx, 1, (uintptr_t)data);
     if (!served_long)
         return from_entry(r, data);
     if (r < 0)
@@ -315,8 +316,7 @@ int
 dos_truename(const char *name, char (&full)[dos_path_size])
 {
     uint16_t cx = 1;
-    int r = either_call(name, 0x7160, cx, 0, (uintptr_t)name,
-                        (uintptr_t)full);
+    int r = either_call(name, 0x7160, cx, (uintptr_t)name, (uintptr_t)full);
     return r < 0 ? r : 0;
 }
 
