@@ -92,58 +92,65 @@ is_directory_by_search(const char *name)
 // can_write reads instead of asking DOS again.
 static unsigned found_attributes;
 
+// The kind of a file or folder whose ATTRIBUTES were found: 0.
+[[gnu::noinline]] static int
+from_attributes(unsigned attributes, file_status *st)
+{
+    found_attributes = attributes;
+    st->kind = (attributes & dos_attr_directory) ? file_kind::directory
+                                                 : file_kind::regular;
+    return 0;
+}
+
 // A file or directory has its directory entry; a device is found by
 // opening it; a root directory has its attributes or its entries. Every
 // file has the one identity as owner and group, and no mode bits.
-int
-status_of(const char *name, file_status *st)
+// For KIND_ONLY, the attributes alone tell a folder from a file where no
+// device may answer to the name: they cost DOS one look-up where the
+// search costs more, and for every other name the answer ends at the
+// same attributes.
+[[gnu::noinline]] static int
+file_status_of(const char *name, file_status *st, bool kind_only)
 {
     *st = {};
     if (has_wildcard(name))
         return -1;
+    int attributes;
+    if (kind_only) {
+        attributes = dos_get_attributes(name);
+        if (attributes >= 0
+            && ((attributes & dos_attr_directory) || !dos_may_be_device(name)))
+            return from_attributes((unsigned)attributes, st);
+    }
     int found = find_entry(name);
     if (found == 0 && !(dos_search.attributes & dos_attr_device)) {
-        found_attributes = dos_search.attributes;
-        st->kind = (dos_search.attributes & dos_attr_directory)
-                       ? file_kind::directory
-                       : file_kind::regular;
         st->size = dos_search.size;
         st->mod_time = entry_seconds(dos_search.date, dos_search.time);
-        return 0;
+        return from_attributes(dos_search.attributes, st);
     }
     if (is_device(name)) {
         st->kind = file_kind::char_device;
         return 0;
     }
-    int attributes = dos_get_attributes(name);
-    if (attributes >= 0) {
-        found_attributes = (unsigned)attributes;
-        st->kind = (attributes & dos_attr_directory) ? file_kind::directory
-                                                     : file_kind::regular;
-        return 0;
-    }
+    attributes = dos_get_attributes(name);
+    if (attributes >= 0)
+        return from_attributes((unsigned)attributes, st);
     if (!is_directory_by_search(name))
         return -1;
     st->kind = file_kind::directory;
     return 0;
 }
 
-// The attributes alone tell a folder from a file, where no device may
-// answer to the name; they cost DOS one look-up where the search that
-// status_of makes costs more. Everything else goes to status_of, whose
-// answer for such a name ends at the same attributes.
+int
+status_of(const char *name, file_status *st)
+{
+    return file_status_of(name, st, false);
+}
+
 int
 kind_of(const char *name, file_status *st)
 {
-    int attributes = has_wildcard(name) ? -1 : dos_get_attributes(name);
-    if (attributes < 0
-        || (!(attributes & dos_attr_directory) && dos_may_be_device(name)))
-        return status_of(name, st);
-    *st = {};
-    found_attributes = (unsigned)attributes;
-    st->kind = (attributes & dos_attr_directory) ? file_kind::directory
-                                                 : file_kind::regular;
-    return 0;
+    return file_status_of(name, st, true);
 }
 
 // DOS has no symbolic links.
