@@ -376,10 +376,14 @@ dos_may_be_device(const char *name)
     for (const char *s = name; *s != '\0'; ++s)
         if (*s == '\\' || *s == '/' || *s == ':')
             base = s + 1;
+    // Blank-filled past the base's end.
     char wanted[8];
-    memset(wanted, ' ', sizeof wanted);
-    for (unsigned n = 0; n < 8 && base[n] != '\0' && base[n] != '.'; ++n) {
-        char c = base[n];
+    for (unsigned n = 0; n < sizeof wanted; ++n) {
+        char c = *base;
+        if (c == '\0' || c == '.')
+            c = ' ';
+        else
+            ++base;
         wanted[n] = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
     }
 
