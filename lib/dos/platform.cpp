@@ -29,8 +29,9 @@ entry_seconds(uint16_t date, uint16_t time)
                     + days_before_month[month - 1] + (date & 31);
     if (month > 2 && years % 4 == 0)
         ++days;  // 2000 is a leap year; 2100 lies past DOS's dates
-    uint32_t seconds = days * 86400 + (time >> 11) * 3600
-                       + ((time >> 5) & 63) * 60 + (time & 31) * 2;
+    uint32_t seconds = ((days * 24 + (time >> 11)) * 60 + ((time >> 5) & 63))
+                           * 60
+                       + (time & 31) * 2;
     return (int64_t)seconds + (int64_t)3651 * 86400;  // 1970 to 1979-12-31
 }
 
@@ -80,8 +81,7 @@ is_directory_by_search(const char *name)
     if (n == 0 || n + 5 > sizeof pattern)
         return 0;
     memcpy(pattern, name, n + 1);
-    char last = name[n - 1];
-    if (last != '\\' && last != '/' && last != ':')
+    if (strchr("\\/:", name[n - 1]) == nullptr)
         pattern[n++] = '\\';
     memcpy(pattern + n, "*.*", 4);
     int r = find_entry(pattern);
@@ -93,7 +93,7 @@ is_directory_by_search(const char *name)
 static unsigned found_attributes;
 
 // The kind of a file or folder whose ATTRIBUTES were found: 0.
-[[gnu::noinline]] static int
+static int
 from_attributes(unsigned attributes, file_status *st)
 {
     found_attributes = attributes;
@@ -141,13 +141,14 @@ file_status_of(const char *name, file_status *st, bool kind_only)
     return 0;
 }
 
-int
+// Kept whole, so that their callers need not pass the flag.
+[[gnu::noinline]] int
 status_of(const char *name, file_status *st)
 {
     return file_status_of(name, st, false);
 }
 
-int
+[[gnu::noinline]] int
 kind_of(const char *name, file_status *st)
 {
     return file_status_of(name, st, true);
