@@ -12,15 +12,15 @@ lower_ascii(char c)
     return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
 }
 
-// Whether NAME ends in SUFFIX, a lower-case ASCII text, in any case.
+// Whether NAME, N characters, ends in SUFFIX, four lower-case ASCII
+// characters, in any case.
 static int
 ends_with_nocase(const char *name, size_t n, const char *suffix)
 {
-    size_t k = strlen(suffix);
-    if (n < k)
+    if (n < 4)
         return 0;
-    for (size_t i = 0; i < k; ++i)
-        if (lower_ascii(name[n - k + i]) != suffix[i])
+    for (unsigned i = 0; i < 4; ++i)
+        if (lower_ascii(name[n - 4 + i]) != suffix[i])
             return 0;
     return 1;
 }
@@ -29,11 +29,10 @@ ends_with_nocase(const char *name, size_t n, const char *suffix)
 static int
 has_program_extension(const char *name)
 {
-    static constexpr const char *extensions[] = {".com", ".exe", ".bat",
-                                                 ".btm"};
+    static constexpr char extensions[] = ".com.exe.bat.btm";
     size_t n = strlen(name);
-    for (const char *ext : extensions)
-        if (ends_with_nocase(name, n, ext))
+    for (unsigned i = 0; i < sizeof extensions - 1; i += 4)
+        if (ends_with_nocase(name, n, extensions + i))
             return 1;
     return 0;
 }
@@ -90,5 +89,7 @@ can_execute(const char *name)
         return 0;
     if (st.kind == file_kind::directory)
         return 1;
-    return st.kind == file_kind::regular && has_program_extension(name);
+    if (st.kind != file_kind::regular)
+        return 0;
+    return has_program_extension(name);
 }

@@ -11,8 +11,7 @@
 static constexpr size_t max_name_length = 259;
 
 // The candidates' endings, in the order tried: the name as given last.
-static constexpr const char *endings[] = {".com", ".exe", ".bat", ".btm",
-                                          ""};
+static constexpr char endings[][5] = {".com", ".exe", ".bat", ".btm", ""};
 static constexpr size_t as_given = 4;
 
 static_assert(max_name_length + 4 + 1 <= dosexec_buffer_size,
@@ -56,7 +55,7 @@ dosexec_find_on_path(const char *name, char *const *env,
                        ? 0
                        : as_given;
     for (size_t i = first; i <= as_given; ++i) {
-        strcpy(buf + length, endings[i]);
+        memcpy(buf + length, endings[i], sizeof endings[i]);
         if (is_candidate(buf)) {
             errno = saved_errno;
             return buf;
