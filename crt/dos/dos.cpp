@@ -298,8 +298,8 @@ dos_find_next(dos_find_data *data)
 }
 
 // Every long-name search that found an entry holds a handle of the
-// system's until it is ended.
-void
+// system's until it is ended. Kept whole: its callers share one copy.
+[[gnu::noinline]] void
 dos_find_end(dos_find_data *data)
 {
     if (data->search < 0)
@@ -350,7 +350,7 @@ dos_long_names(const char *name)
     if (drive > 25)
         return 0;
     if (volume_names[drive] == 0) {
-        char root[] = "A:\\";
+        static char root[] = "A:\\";  // the drive's letter put in
         root[0] = letter;
         char file_system[16];
         uint16_t bx = 0, cx = sizeof file_system;
