@@ -25,7 +25,7 @@ entry_seconds(uint16_t date, uint16_t time)
     unsigned month = (date >> 5) & 15;
     if (month - 1 > 11)
         month = 1;
-    uint32_t days = 365 * years + (years + 3) / 4
+    uint32_t days = (1461 * years + 3) / 4  // 365 a year, 366 every fourth
                     + days_before_month[month - 1] + (date & 31);
     if (month > 2 && years % 4 == 0)
         ++days;  // 2000 is a leap year; 2100 lies past DOS's dates
