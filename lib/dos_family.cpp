@@ -39,23 +39,19 @@ has_program_extension(const char *name)
 
 // "[" as the last component (after "\", "/" or ":"), with or without a
 // final ".exe": cmd passes the name as typed, DOS and most launchers a full
-// path. Only the last six characters can hold "[" or "[.exe" after a
-// separator, so only they are looked at: every run asks.
+// path. Only the name's end is looked at: every run asks.
 int
 is_bracket_name(const char *argv0)
 {
     size_t n = strlen(argv0);
-    size_t start = n > 6 ? n - 6 : 0;
-    size_t last = start;
-    for (size_t i = start; i < n; ++i)
-        if (argv0[i] == '\\' || argv0[i] == '/' || argv0[i] == ':')
-            last = i + 1;
-    if (last == start && start != 0)
+    if (ends_with_nocase(argv0, n, ".exe"))
+        n -= 4;
+    if (n == 0 || argv0[n - 1] != '[')
         return 0;
-    size_t k = n - last;
-    if (k == 5 && ends_with_nocase(argv0, n, ".exe"))
-        k = 1;
-    return k == 1 && argv0[last] == '[';
+    if (n == 1)
+        return 1;
+    char c = argv0[n - 2];
+    return c == '\\' || c == '/' || c == ':';
 }
 
 // One fixed identity; the statuses report it for every file.
