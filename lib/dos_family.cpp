@@ -12,15 +12,15 @@ lower_ascii(char c)
     return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
 }
 
-// Whether NAME ends in SUFFIX, a lower-case ASCII text, in any case.
+// Whether NAME, N characters, ends in SUFFIX, four lower-case ASCII
+// characters, in any case.
 static int
 ends_with_nocase(const char *name, size_t n, const char *suffix)
 {
-    size_t k = strlen(suffix);
-    if (n < k)
+    if (n < 4)
         return 0;
-    for (size_t i = 0; i < k; ++i)
-        if (lower_ascii(name[n - k + i]) != suffix[i])
+    for (unsigned i = 0; i < 4; ++i)
+        if (lower_ascii(name[n - 4 + i]) != suffix[i])
             return 0;
     return 1;
 }
@@ -29,34 +29,29 @@ ends_with_nocase(const char *name, size_t n, const char *suffix)
 static int
 has_program_extension(const char *name)
 {
-    static constexpr const char *extensions[] = {".com", ".exe", ".bat",
-                                                 ".btm"};
+    static constexpr char extensions[] = ".com.exe.bat.btm";
     size_t n = strlen(name);
-    for (const char *ext : extensions)
-        if (ends_with_nocase(name, n, ext))
+    for (unsigned i = 0; i < sizeof extensions - 1; i += 4)
+        if (ends_with_nocase(name, n, extensions + i))
             return 1;
     return 0;
 }
 
 // "[" as the last component (after "\", "/" or ":"), with or without a
 // final ".exe": cmd passes the name as typed, DOS and most launchers a full
-// path. Only the last six characters can hold "[" or "[.exe" after a
-// separator, so only they are looked at: every run asks.
+// path. Only the name's end is looked at: every run asks.
 int
 is_bracket_name(const char *argv0)
 {
     size_t n = strlen(argv0);
-    size_t start = n > 6 ? n - 6 : 0;
-    size_t last = start;
-    for (size_t i = start; i < n; ++i)
-        if (argv0[i] == '\\' || argv0[i] == '/' || argv0[i] == ':')
-            last = i + 1;
-    if (last == start && start != 0)
+    if (ends_with_nocase(argv0, n, ".exe"))
+        n -= 4;
+    if (n == 0 || argv0[n - 1] != '[')
         return 0;
-    size_t k = n - last;
-    if (k == 5 && ends_with_nocase(argv0, n, ".exe"))
-        k = 1;
-    return k == 1 && argv0[last] == '[';
+    if (n == 1)
+        return 1;
+    char c = argv0[n - 2];
+    return c == '\\' || c == '/' || c == ':';
 }
 
 // One fixed identity; the statuses report it for every file.
@@ -90,5 +85,7 @@ can_execute(const char *name)
         return 0;
     if (st.kind == file_kind::directory)
         return 1;
-    return st.kind == file_kind::regular && has_program_extension(name);
+    if (st.kind != file_kind::regular)
+        return 0;
+    return has_program_extension(name);
 }

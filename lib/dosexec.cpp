@@ -11,22 +11,25 @@
 static constexpr size_t max_name_length = 259;
 
 // The candidates' endings, in the order tried: the name as given last.
-static constexpr const char *endings[] = {".com", ".exe", ".bat", ".btm",
-                                          ""};
+static constexpr char endings[][5] = {".com", ".exe", ".bat", ".btm", ""};
 static constexpr size_t as_given = 4;
 
 static_assert(max_name_length + 4 + 1 <= dosexec_buffer_size,
               "every candidate fits the lookup buffer");
 
-// The component after the last slash, backslash or colon.
-static const char *
-last_component(const char *name)
+// Whether the component after the last slash, backslash or colon of NAME,
+// LENGTH bytes, has a dot.
+static int
+last_component_has_dot(const char *name, size_t length)
 {
-    const char *last = name;
-    for (const char *s = name; *s; ++s)
-        if (*s == '/' || *s == '\\' || *s == ':')
-            last = s + 1;
-    return last;
+    while (length > 0) {
+        char c = name[--length];
+        if (c == '.')
+            return 1;
+        if (c == '/' || c == '\\' || c == ':')
+            return 0;
+    }
+    return 0;
 }
 
 static int
@@ -51,12 +54,12 @@ dosexec_find_on_path(const char *name, char *const *env,
 
     // The extensions are tried for a name with no dot in its last
     // component, and for every name on a volume of long names.
-    size_t first = strchr(last_component(name), '.') == nullptr
+    size_t first = !last_component_has_dot(name, length)
                            || has_long_names(name)
                        ? 0
                        : as_given;
     for (size_t i = first; i <= as_given; ++i) {
-        strcpy(buf + length, endings[i]);
+        memcpy(buf + length, endings[i], sizeof endings[i]);
         if (is_candidate(buf)) {
             errno = saved_errno;
             return buf;

@@ -60,11 +60,10 @@ outcome(bool failed, uint16_t ax)
 }
 
 // Open, create and set attributes: a name in DX and a word in CX (the
-// attributes; open ignores it).
+// attributes; open ignores it). The caller puts the handler in place.
 static int
 name_call(uint16_t ax, uint16_t cx, const char *name)
 {
-    answer_critical_errors();
     bool failed;
     asm volatile("int $0x21"
                  : "+a"(ax), "=@ccc"(failed)
@@ -94,27 +93,29 @@ long_call(uint16_t ax, uint16_t &bx, uint16_t &cx, uintptr_t dx, uintptr_t si,
     return result(failed, ax);
 }
 
-// Whether the last either_call was served by the long-name call.
+// Whether the last either_call was served by the long-name call, and the
+// CX it got back.
 static bool served_long;
+static uint16_t served_cx;
 
 // The long-name call LONG_AX (71xxh) where NAME's volume keeps long names,
 // else, or where DOS does not know it, its short one (xx00h) with the same
 // registers: the short calls take the name where their long ones do and
-// ignore the registers they have no use for.
+// ignore the registers they have no use for. DX holds NAME, which the
+// calls that take it elsewhere ignore.
 [[gnu::noinline]] static int
-either_call(const char *name, uint16_t long_ax, uint16_t &cx, uintptr_t dx,
-            uintptr_t si, uintptr_t di)
+either_call(const char *name, uint16_t long_ax, uint16_t cx, uintptr_t si,
+            uintptr_t di)
 {
-    answer_critical_errors();
+    uintptr_t dx = (uintptr_t)name;
     served_long = dos_long_names(name);
     for (;;) {
-        uint16_t bx = 0, c = cx;
+        uint16_t bx = 0;
+        served_cx = cx;
         int r = long_call(served_long ? long_ax : (uint16_t)(long_ax << 8), bx,
-                          c, dx, si, di);
-        if (r != -unknown_call || !served_long) {
-            cx = c;
+                          served_cx, dx, si, di);
+        if (r != -unknown_call || !served_long)
             return r;
-        }
         served_long = false;
     }
 }
@@ -141,10 +142,10 @@ dos_errno(int code)
     }
 }
 
+// dos_long_names puts the handler in place.
 int
 dos_open(const char *name, unsigned mode)
 {
-    answer_critical_errors();
     if (dos_long_names(name)) {
         uint16_t bx = (uint16_t)mode, cx = 0;
         // DX 1: open the file if it exists, else fail.
@@ -158,6 +159,7 @@ dos_open(const char *name, unsigned mode)
 int
 dos_create(const char *name, unsigned attributes)
 {
+    answer_critical_errors();
     return name_call(0x3c00, (uint16_t)attributes, name);
 }
 
@@ -231,14 +233,14 @@ dos_device_info(int handle)
 int
 dos_get_attributes(const char *name)
 {
-    uint16_t cx = 0;
-    int r = either_call(name, 0x7143, cx, (uintptr_t)name, 0, 0);
-    return r < 0 ? r : cx;
+    int r = either_call(name, 0x7143, 0, 0, 0);
+    return r < 0 ? r : served_cx;
 }
 
 int
 dos_set_attributes(const char *name, unsigned attributes)
 {
+    answer_critical_errors();
     int r = name_call(0x4301, (uint16_t)attributes, name);
     return r < 0 ? r : 0;
 }
@@ -269,8 +271,7 @@ dos_find_first(const char *pattern, unsigned attributes,
                dos_find_data *data)
 {
     data->search = -1;
-    uint16_t cx = (uint16_t)attributes;
-    int r = either_call(pattern, 0x714e, cx, (uintptr_t)pattern, 1,
+    int r = either_call(pattern, 0x714e, (uint16_t)attributes, 1,
                         (uintptr_t)data);
     if (!served_long)
         return from_entry(r, data);
@@ -297,8 +298,8 @@ dos_find_next(dos_find_data *data)
 }
 
 // Every long-name search that found an entry holds a handle of the
-// system's until it is ended.
-void
+// system's until it is ended. Kept whole: its callers share one copy.
+[[gnu::noinline]] void
 dos_find_end(dos_find_data *data)
 {
     if (data->search < 0)
@@ -314,9 +315,7 @@ dos_find_end(dos_find_data *data)
 int
 dos_truename(const char *name, char (&full)[dos_path_size])
 {
-    uint16_t cx = 1;
-    int r = either_call(name, 0x7160, cx, 0, (uintptr_t)name,
-                        (uintptr_t)full);
+    int r = either_call(name, 0x7160, 1, (uintptr_t)name, (uintptr_t)full);
     return r < 0 ? r : 0;
 }
 
@@ -333,9 +332,12 @@ dos_current_drive()
 static uint8_t volume_names[26];
 static char current_drive_letter;
 
+// Every call here that takes a name, but create and set attributes, asks
+// this first, so the critical-error handler is put in place here for them.
 int
 dos_long_names(const char *name)
 {
+    answer_critical_errors();
     char letter;
     if (name[0] != '\0' && name[1] == ':') {
         letter = (char)(name[0] | 0x20);
@@ -348,8 +350,7 @@ dos_long_names(const char *name)
     if (drive > 25)
         return 0;
     if (volume_names[drive] == 0) {
-        answer_critical_errors();
-        char root[] = "A:\\";
+        static char root[] = "A:\\";  // the drive's letter put in
         root[0] = letter;
         char file_system[16];
         uint16_t bx = 0, cx = sizeof file_system;
@@ -376,10 +377,14 @@ dos_may_be_device(const char *name)
     for (const char *s = name; *s != '\0'; ++s)
         if (*s == '\\' || *s == '/' || *s == ':')
             base = s + 1;
+    // Blank-filled past the base's end.
     char wanted[8];
-    memset(wanted, ' ', sizeof wanted);
-    for (unsigned n = 0; n < 8 && base[n] != '\0' && base[n] != '.'; ++n) {
-        char c = base[n];
+    for (unsigned n = 0; n < sizeof wanted; ++n) {
+        char c = *base;
+        if (c == '\0' || c == '.')
+            c = ' ';
+        else
+            ++base;
         wanted[n] = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
     }
 

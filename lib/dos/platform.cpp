@@ -25,12 +25,13 @@ entry_seconds(uint16_t date, uint16_t time)
     unsigned month = (date >> 5) & 15;
     if (month - 1 > 11)
         month = 1;
-    uint32_t days = 365 * years + (years + 3) / 4
+    uint32_t days = (1461 * years + 3) / 4  // 365 a year, 366 every fourth
                     + days_before_month[month - 1] + (date & 31);
     if (month > 2 && years % 4 == 0)
         ++days;  // 2000 is a leap year; 2100 lies past DOS's dates
-    uint32_t seconds = days * 86400 + (time >> 11) * 3600
-                       + ((time >> 5) & 63) * 60 + (time & 31) * 2;
+    uint32_t seconds = ((days * 24 + (time >> 11)) * 60 + ((time >> 5) & 63))
+                           * 60
+                       + (time & 31) * 2;
     return (int64_t)seconds + (int64_t)3651 * 86400;  // 1970 to 1979-12-31
 }
 
@@ -80,8 +81,7 @@ is_directory_by_search(const char *name)
     if (n == 0 || n + 5 > sizeof pattern)
         return 0;
     memcpy(pattern, name, n + 1);
-    char last = name[n - 1];
-    if (last != '\\' && last != '/' && last != ':')
+    if (strchr("\\/:", name[n - 1]) == nullptr)
         pattern[n++] = '\\';
     memcpy(pattern + n, "*.*", 4);
     int r = find_entry(pattern);
@@ -92,58 +92,66 @@ is_directory_by_search(const char *name)
 // can_write reads instead of asking DOS again.
 static unsigned found_attributes;
 
+// The kind of a file or folder whose ATTRIBUTES were found: 0.
+static int
+from_attributes(unsigned attributes, file_status *st)
+{
+    found_attributes = attributes;
+    st->kind = (attributes & dos_attr_directory) ? file_kind::directory
+                                                 : file_kind::regular;
+    return 0;
+}
+
 // A file or directory has its directory entry; a device is found by
 // opening it; a root directory has its attributes or its entries. Every
 // file has the one identity as owner and group, and no mode bits.
-int
-status_of(const char *name, file_status *st)
+// For KIND_ONLY, the attributes alone tell a folder from a file where no
+// device may answer to the name: they cost DOS one look-up where the
+// search costs more, and for every other name the answer ends at the
+// same attributes.
+[[gnu::noinline]] static int
+file_status_of(const char *name, file_status *st, bool kind_only)
 {
     *st = {};
     if (has_wildcard(name))
         return -1;
+    int attributes;
+    if (kind_only) {
+        attributes = dos_get_attributes(name);
+        if (attributes >= 0
+            && ((attributes & dos_attr_directory) || !dos_may_be_device(name)))
+            return from_attributes((unsigned)attributes, st);
+    }
     int found = find_entry(name);
     if (found == 0 && !(dos_search.attributes & dos_attr_device)) {
-        found_attributes = dos_search.attributes;
-        st->kind = (dos_search.attributes & dos_attr_directory)
-                       ? file_kind::directory
-                       : file_kind::regular;
         st->size = dos_search.size;
         st->mod_time = entry_seconds(dos_search.date, dos_search.time);
-        return 0;
+        return from_attributes(dos_search.attributes, st);
     }
     if (is_device(name)) {
         st->kind = file_kind::char_device;
         return 0;
     }
-    int attributes = dos_get_attributes(name);
-    if (attributes >= 0) {
-        found_attributes = (unsigned)attributes;
-        st->kind = (attributes & dos_attr_directory) ? file_kind::directory
-                                                     : file_kind::regular;
-        return 0;
-    }
+    attributes = dos_get_attributes(name);
+    if (attributes >= 0)
+        return from_attributes((unsigned)attributes, st);
     if (!is_directory_by_search(name))
         return -1;
     st->kind = file_kind::directory;
     return 0;
 }
 
-// The attributes alone tell a folder from a file, where no device may
-// answer to the name; they cost DOS one look-up where the search that
-// status_of makes costs more. Everything else goes to status_of, whose
-// answer for such a name ends at the same attributes.
-int
+// Kept whole, so that their callers need not pass the flag.
+[[gnu::noinline]] int
+status_of(const char *name, file_status *st)
+{
+    return file_status_of(name, st, false);
+}
+
+[[gnu::noinline]] int
 kind_of(const char *name, file_status *st)
 {
-    int attributes = has_wildcard(name) ? -1 : dos_get_attributes(name);
-    if (attributes < 0
-        || (!(attributes & dos_attr_directory) && dos_may_be_device(name)))
-        return status_of(name, st);
-    *st = {};
-    found_attributes = (unsigned)attributes;
-    st->kind = (attributes & dos_attr_directory) ? file_kind::directory
-                                                 : file_kind::regular;
-    return 0;
+    return file_status_of(name, st, true);
 }
 
 // DOS has no symbolic links.
