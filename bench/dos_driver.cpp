@@ -289,7 +289,8 @@ main(int argc, char **argv)
         auto [lo, hi] = std::minmax_element(ratios[e].begin(),
                                             ratios[e].end());
         double m = median(ratios[e]);
-        double goal = expressions[e].goal;
+        // The goals are the dynamic core's, the one the tests run on.
+        double goal = s.core == "dynamic" ? expressions[e].goal : 0;
         char goal_text[16] = "-";
         if (goal > 0)
             snprintf(goal_text, sizeof goal_text, "<=%.2f", goal);
