@@ -8,7 +8,7 @@ unpack_text(const unsigned char *codes, char *text)
     for (;;) {
         // A byte below 80h is copied from the codes themselves.
         unsigned code = *codes++;
-        const char *from = (const char *)codes - 1;
+        const char *from = reinterpret_cast<const char *>(codes) - 1;
         unsigned length = 1;
         if (code >= 0x80) {
             from = text - ((code & 3) << 8 | *codes++) - 1;

@@ -43,8 +43,8 @@ template <unsigned N>
 consteval bool
 is_ascii(const char (&text)[N])
 {
-    for (char c : text)
-        if ((unsigned char)c >= 0x80)
+    for (unsigned i = 0; i < N; ++i)
+        if ((unsigned char)text[i] >= 0x80)
             return false;
     return true;
 }
