@@ -1,11 +1,12 @@
-// The DOS start-up benchmark's driver: in one DOSBox session, the tests'
-// launcher runs blocks of runs of verit.exe, of an empty program of the
-// same MZ layout, of verit.exe itself with an entry that ends at once (the
-// same load, none of the work) and of the runtime's start-up alone, in
-// turn, for each typical expression. DOSBox's clock stands still while DOS serves a
-// call, so only the host can time a run: the launcher closes a marker
-// file after each block, inotify reports it, and a block's time is the
-// gap between two markers.
+// The DOS start-up benchmark's driver: the tests' launcher runs blocks of
+// runs of each program in turn, for each typical expression, in two DOSBox
+// sessions. The first holds the judged pair alone: verit.exe and verit.exe
+// itself with an entry that ends at once (the same load, none of the
+// work). The second adds an empty program of the same MZ layout and the
+// runtime's start-up alone. DOSBox's clock stands still while DOS serves a
+// call, so only the host can time a run: the launcher closes a marker file
+// after each block, inotify reports it, and a block's time is the gap
+// between two markers.
 //
 //   driver [--rounds N] [--runs N] [--cpu N] [--core dynamic|normal]
 //          VERIT EMPTY START LAUNCH DOSBOX
@@ -163,46 +164,38 @@ write_load_only(const char *verit, const std::string &path)
     write_file(path, image);
 }
 
-// The order of the programs in round R: turned about every other round,
-// so that a drift of the machine's speed weighs on each alike.
+// The order of a session's programs in round R: turned about every other
+// round, so that a drift of the machine's speed weighs on each alike.
 size_t
-nth_program(int round, size_t k)
+nth_program(int round, size_t k, size_t count)
 {
-    return round % 2 ? program_count - 1 - k : k;
+    return round % 2 ? count - 1 - k : k;
 }
 
-} // namespace
+// Microseconds per run of each program for each expression in each round
+// of one session: [expression][member][round].
+using times = std::vector<std::vector<std::vector<double>>>;
 
-int
-main(int argc, char **argv)
+// One DOSBox session that runs the given programs in turn, a block for
+// each expression in each round, and the blocks' times.
+times
+run_session(const settings &s, const std::vector<size_t> &members,
+            const std::string &work)
 {
-    settings s = parse(argc, argv);
-
-    // One warm-up block of each program, then the rounds.
+    const size_t count = members.size();
     std::vector<dos_case> cases;
-    for (const program &p : programs)
-        cases.push_back(block(p.path, expressions[0].tail, s.runs / 5 + 1));
+    for (size_t k = 0; k < count; ++k)  // one warm-up block each
+        cases.push_back(block(programs[members[k]].path,
+                              expressions[0].tail, s.runs / 5 + 1));
     for (int r = 0; r < s.rounds; ++r)
         for (const expression &e : expressions)
-            for (size_t k = 0; k < program_count; ++k)
-                cases.push_back(block(programs[nth_program(r, k)].path,
-                                      e.tail, s.runs));
+            for (size_t k = 0; k < count; ++k)
+                cases.push_back(block(
+                    programs[members[nth_program(r, k, count)]].path, e.tail,
+                    s.runs));
 
-    char work_name[] = "/tmp/verit-dosbench-XXXXXX";
-    if (mkdtemp(work_name) == nullptr)
-        fail(std::string("mkdtemp: ") + strerror(errno));
-    const std::string work = work_name;
-    const std::string host = work + "/host";
     const std::string drive = work + "/c";
-    try {
-        make_folder(host);
-        make_folder(drive);
-        copy_file(s.empty, host + "/EMPTY.EXE");
-        copy_file(s.start, host + "/START.EXE");
-        write_load_only(s.verit, host + "/LOADONLY.EXE");
-    } catch (const std::exception &e) {
-        fail(e.what());
-    }
+    make_folder(drive);
     int watch = inotify_init1(IN_CLOEXEC);
     if (watch < 0 || inotify_add_watch(watch, drive.c_str(), IN_CLOSE_WRITE)
                          < 0)
@@ -212,7 +205,7 @@ main(int argc, char **argv)
     setup.dosbox = s.dosbox;
     setup.verit_exe = s.verit;
     setup.launch_exe = s.launch;
-    setup.host_files = host;
+    setup.host_files = work + "/host";
     setup.core = s.core;
     std::string error;
     pid_t pid = start_session(drive, "", setup, cases, &error);
@@ -248,72 +241,117 @@ main(int argc, char **argv)
             at += (ssize_t)(sizeof *e + e->len);
         }
     }
-    remove_tree(work);
+    close(watch);
+    remove_tree(drive);
     if (marks.size() != cases.size())
         fail("the session closed " + std::to_string(marks.size())
              + " markers of " + std::to_string(cases.size()));
 
-    // Microseconds per run: each block's time over its runs.
-    const size_t first = program_count;  // after the warm-up
-    std::vector<double> per_run[expression_count][program_count];
-    std::vector<double> ratios[expression_count];       // verit / same size
-    std::vector<double> empty_ratios[expression_count]; // verit / empty
-    std::vector<double> load_ratios[expression_count];  // same size / empty
-    for (int r = 0; r < s.rounds; ++r) {
-        for (size_t e = 0; e < expression_count; ++e) {
-            double us[program_count];
-            for (size_t k = 0; k < program_count; ++k) {
-                size_t i = first + ((size_t)r * expression_count + e)
-                                       * program_count + k;
-                us[nth_program(r, k)] = (marks[i] - marks[i - 1]) / s.runs;
+    // Each block's time over its runs, after the warm-up.
+    times us(expression_count,
+             std::vector<std::vector<double>>(count));
+    for (int r = 0; r < s.rounds; ++r)
+        for (size_t e = 0; e < expression_count; ++e)
+            for (size_t k = 0; k < count; ++k) {
+                size_t i = count + ((size_t)r * expression_count + e) * count
+                           + k;
+                us[e][nth_program(r, k, count)].push_back(
+                    (marks[i] - marks[i - 1]) / s.runs);
             }
-            for (size_t p = 0; p < program_count; ++p)
-                per_run[e][p].push_back(us[p]);
-            ratios[e].push_back(us[0] / us[2]);
-            empty_ratios[e].push_back(us[0] / us[1]);
-            load_ratios[e].push_back(us[2] / us[1]);
-        }
-    }
+    return us;
+}
 
-    printf("Per run, in one DOSBox session (core=%s, cycles=fixed "
-           "1000000): %d rounds, each a\nblock of %d runs of every program "
-           "for every expression, the programs in turn; the\nblocks timed "
-           "on the host from the marker file the launcher closes after "
-           "each;\nmicroseconds per run, medians over the rounds\n\n",
+// The round by round ratio of two members' times.
+std::vector<double>
+ratios(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size(); ++i)
+        r.push_back(a[i] / b[i]);
+    return r;
+}
+
+} // namespace
+
+int
+main(int argc, char **argv)
+{
+    settings s = parse(argc, argv);
+
+    char work_name[] = "/tmp/verit-dosbench-XXXXXX";
+    if (mkdtemp(work_name) == nullptr)
+        fail(std::string("mkdtemp: ") + strerror(errno));
+    const std::string work = work_name;
+    const std::string host = work + "/host";
+    times pair, all;
+    try {
+        make_folder(host);
+        copy_file(s.empty, host + "/EMPTY.EXE");
+        copy_file(s.start, host + "/START.EXE");
+        write_load_only(s.verit, host + "/LOADONLY.EXE");
+        // The judged pair alone: any other program loaded at the same
+        // address rewrites verit's code between its runs, and DOSBox's
+        // dynamic core stops translating code at an address it has seen
+        // rewritten four times and runs it an instruction at a time. That
+        // weighs on verit's code and not on an image that runs five bytes.
+        pair = run_session(s, {0, 2}, work);
+        all = run_session(s, {0, 1, 2, 3}, work);
+    } catch (const std::exception &e) {
+        fail(e.what());
+    }
+    remove_tree(work);
+
+    printf("Per run (core=%s, cycles=fixed 1000000): %d rounds, each a "
+           "block of %d runs of\nevery program for every expression, the "
+           "programs in turn; the blocks timed on\nthe host from the marker "
+           "file the launcher closes after each; microseconds per\nrun, "
+           "medians over the rounds\n\n",
            s.core.c_str(), s.rounds, s.runs);
-    printf("%-18s %7s %7s %9s %8s %10s %6s %6s %6s %6s %11s %10s\n",
-           "expression", "verit", "empty", "same size", "start-up",
-           "verit/size", "min", "max", "goal", "", "verit/empty",
-           "size/empty");
+    printf("verit and \"same size\" alone in a session:\n");
+    printf("%-18s %7s %9s %10s %6s %6s %6s\n", "expression", "verit",
+           "same size", "verit/size", "min", "max", "goal");
     for (size_t e = 0; e < expression_count; ++e) {
-        auto [lo, hi] = std::minmax_element(ratios[e].begin(),
-                                            ratios[e].end());
-        double m = median(ratios[e]);
+        std::vector<double> r = ratios(pair[e][0], pair[e][1]);
+        auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+        double m = median(r);
         // The goals are the dynamic core's, the one the tests run on.
         double goal = s.core == "dynamic" ? expressions[e].goal : 0;
         char goal_text[16] = "-";
         if (goal > 0)
             snprintf(goal_text, sizeof goal_text, "<=%.2f", goal);
-        printf("%-18s %7.1f %7.1f %9.1f %8.1f %10.3f %6.3f %6.3f %6s %6s "
-               "%11.3f %10.3f\n",
-               expressions[e].label, median(per_run[e][0]),
-               median(per_run[e][1]), median(per_run[e][2]),
-               median(per_run[e][3]), m, *lo, *hi, goal_text,
-               goal <= 0 ? "" : m <= goal ? "met" : "missed",
-               median(empty_ratios[e]), median(load_ratios[e]));
+        printf("%-18s %7.1f %9.1f %10.3f %6.3f %6.3f %6s%s\n",
+               expressions[e].label, median(pair[e][0]), median(pair[e][1]),
+               m, *lo, *hi, goal_text,
+               goal <= 0 ? "" : m <= goal ? " met" : " missed");
     }
+    printf("\nAll four programs in turn in a second session:\n");
+    printf("%-18s %7s %7s %9s %8s %10s %11s %10s\n", "expression", "verit",
+           "empty", "same size", "start-up", "verit/size", "verit/empty",
+           "size/empty");
+    for (size_t e = 0; e < expression_count; ++e)
+        printf("%-18s %7.1f %7.1f %9.1f %8.1f %10.3f %11.3f %10.3f\n",
+               expressions[e].label, median(all[e][0]), median(all[e][1]),
+               median(all[e][2]), median(all[e][3]),
+               median(ratios(all[e][0], all[e][2])),
+               median(ratios(all[e][0], all[e][1])),
+               median(ratios(all[e][2], all[e][1])));
     printf("\n\"same size\" is verit.exe with an entry that ends at once: "
            "the same image to\nload and none of the work; verit/size is "
-           "what verit's own work adds to it, the\nratio the goals judge; "
-           "size/empty is the load's cost against the empty program's.\n");
-    printf("\nThe ratio verit/size in each round\n\nround");
+           "what verit's own work adds to it,\nthe ratio the goals judge "
+           "(from the first session); size/empty is the\nload's cost "
+           "against the empty program's. In the second session the other\n"
+           "programs, loaded at the same address, rewrite verit's code "
+           "between its runs,\nand DOSBox's dynamic core runs code it has "
+           "seen rewritten four times an\ninstruction at a time.\n");
+    printf("\nThe ratio verit/size in each round of the first session\n"
+           "\nround");
     for (const expression &e : expressions)
         printf(" %20s", e.label);
     printf("\n");
     for (int r = 0; r < s.rounds; ++r) {
         printf("%5d", r + 1);
         for (size_t e = 0; e < expression_count; ++e)
-            printf(" %20.3f", ratios[e][(size_t)r]);
+            printf(" %20.3f", ratios(pair[e][0], pair[e][1])[(size_t)r]);
         printf("\n");
     }
     return 0;
