@@ -979,6 +979,25 @@ TEST_F(Dos, LongNameCalls)
     }
 }
 
+// A name whose attributes DOS refuses (a missing file, a root) goes on to
+// the search and the device check, and the one refusal answers for the
+// end of the path: no second call asks again.
+TEST_F(Dos, AttributesAskedOnce)
+{
+    const cli_case cases[] = {
+        {{"-f", "NOSUCH.TXT"}, 1, ""},
+        {{"-d", "A:\\NOPE\\X"}, 1, ""},
+        {{"-e", "A:\\"}, 0, ""},
+        {{"-d", "\\"}, 0, ""},
+    };
+    for (const cli_case &c : cases) {
+        SCOPED_TRACE(show_args(c.args) + " in A:\\");
+        run_result r = traced_run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(calls_of(r, 0x4300), 1u) << shown_calls(r);
+    }
+}
+
 // -w answers from the entry the file's search found: no call for its
 // attributes follows.
 TEST_F(Dos, WriteCheckReadsTheEntry)

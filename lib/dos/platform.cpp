@@ -28,7 +28,8 @@ entry_seconds(uint16_t date, uint16_t time)
     uint32_t days = (1461 * years + 3) / 4  // 365 a year, 366 every fourth
                     + days_before_month[month - 1] + (date & 31);
     if (month > 2 && years % 4 == 0)
-        ++days;  // 2000 is a leap year; 2100 lies past DOS's dates
+        ++days;  // 2000 is a leap year; 2100, the one century year in
+                 // DOS's range (to 2107), is taken as one too
     uint32_t seconds = ((days * 24 + (time >> 11)) * 60 + ((time >> 5) & 63))
                            * 60
                        + (time & 31) * 2;
@@ -115,11 +116,13 @@ file_status_of(const char *name, file_status *st, bool kind_only)
     *st = {};
     if (has_wildcard(name))
         return -1;
-    int attributes;
+    // Asked once: the kind-only answer serves the end of the path too.
+    int attributes = 0;
     if (kind_only) {
         attributes = dos_get_attributes(name);
         if (attributes >= 0
-            && ((attributes & dos_attr_directory) || !dos_may_be_device(name)))
+            && ((attributes & dos_attr_directory)
+                || !dos_may_be_device(name)))
             return from_attributes((unsigned)attributes, st);
     }
     int found = find_entry(name);
@@ -132,7 +135,8 @@ file_status_of(const char *name, file_status *st, bool kind_only)
         st->kind = file_kind::char_device;
         return 0;
     }
-    attributes = dos_get_attributes(name);
+    if (!kind_only)
+        attributes = dos_get_attributes(name);
     if (attributes >= 0)
         return from_attributes((unsigned)attributes, st);
     if (!is_directory_by_search(name))
