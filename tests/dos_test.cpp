@@ -5,9 +5,9 @@
 // names the -x lookup asks DOS about (from a trace of the run's DOS
 // calls), times in two-second steps and file identity by full names on a
 // FAT image, text-mode output, a full disk, a batch file reading the
-// answers, critical errors, a DOS too old, a run that never ends, and the
-// two packages. A: is the fixture image (tests/dos/fixture.h), B: a full
-// disk, C: the session's own folder.
+// answers, critical errors, a DOS too old, a run that never ends, the
+// stack's depth over every run, and the two packages. A: is the fixture
+// image (tests/dos/fixture.h), B: a full disk, C: the session's own folder.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
@@ -25,6 +25,8 @@
 #include "cases.h"
 #include "fixture.h"
 #include "pred_fixture.h"
+#include "run_dos.h"
+#include "session.h"
 
 #ifndef VERIT_PACKAGE_VERSION
 #error "VERIT_PACKAGE_VERSION must give the version being packaged"
@@ -289,6 +291,37 @@ TEST_F(Dos, VectorSize)
         {"a file larger than the space", " @HUGE.RSP", -1, {"LC_ALL=C"}, 1,
          program_name + ": Argument list too long\n"},
     });
+}
+
+// The stack keeps a share of the data segment below SP; the argument
+// vector is built below it, so a stack that went deeper would overwrite
+// the vector. Every run of the suite, measured by the launcher, leaves
+// room in the share for the interrupts that come while verit.exe runs.
+TEST_F(Dos, StackStaysInItsShare)
+{
+    if (dos_recording())
+        GTEST_SKIP() << "the runs are still being collected";
+    const int share = dos_stack_share;  // STACK_SIZE in crt/dos/mz.ld
+    const int interrupts = 1024;
+    std::vector<dos_stack_run> runs = dos_stack_runs();
+    ASSERT_FALSE(runs.empty());
+    std::sort(runs.begin(), runs.end(),
+              [](const dos_stack_run &a, const dos_stack_run &b) {
+                  return a.depth > b.depth;
+              });
+    size_t unknown = 0;
+    for (const dos_stack_run &r : runs)
+        if (r.depth < 0 && ++unknown <= 3)
+            ADD_FAILURE() << "no depth measured for " << r.shown;
+    EXPECT_EQ(unknown, 0u) << "runs without a depth, of " << runs.size();
+    for (size_t i = 0; i < runs.size() && i < 5; ++i)
+        printf("stack: %d bytes: %s\n", runs[i].depth, runs[i].shown.c_str());
+    printf("stack: the deepest of %zu runs, of a share of %d bytes\n",
+           runs.size(), share);
+    EXPECT_LE(runs[0].depth, share - interrupts) << runs[0].shown;
+    // A measure that saw no stack would guard nothing: a diagnostic's
+    // line buffer of 4 KiB alone lies on it.
+    EXPECT_GT(runs[0].depth, 4096);
 }
 
 // Stdin closed: the response file or device opened takes handle 0.
