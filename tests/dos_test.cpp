@@ -324,6 +324,55 @@ TEST_F(Dos, StackStaysInItsShare)
     EXPECT_GT(runs[0].depth, 4096);
 }
 
+// An MZ program whose stack goes DEPTH bytes deep (DEPTH / 2 pushes of a
+// zero word below SP FFF0h), then ends: an image of 16 bytes and a data
+// segment of 64 KiB, as verit.exe's.
+std::string
+pushing_program(unsigned depth)
+{
+    const unsigned words[16] = {0x5a4d, 48, 1, 0, 2, 0x1000, 0x1000, 1,
+                                0xfff0, 0, 0, 0, 0x1c, 0, 0, 0};
+    std::string image;
+    for (unsigned w : words)
+        image += {(char)(w & 0xff), (char)(w >> 8)};
+    const unsigned n = depth / 2;
+    // xor ax, ax; mov cx, N; push ax; loop back; mov sp, FFF0h;
+    // mov ax, 4C00h; int 21h
+    image += {'\x31', '\xc0', '\xb9', (char)(n & 0xff), (char)(n >> 8),
+              '\x50', '\xe2', '\xfd', '\xbc', '\xf0', '\xff',
+              '\xb8', '\x00', '\x4c', '\xcd', '\x21'};
+    return image;
+}
+
+// The launcher's measure, on programs whose stacks go known depths: to the
+// byte, one that is no multiple of 4 among them; the whole share for a
+// stack that reached the share's low end or went past it.
+TEST_F(Dos, StackDepthIsMeasured)
+{
+    const std::string dir = pred_fixture::make_temp_dir("dos-stack");
+    ASSERT_FALSE(dir.empty()) << strerror(errno);
+    struct depth_case {
+        unsigned pushed;
+        int measured;
+    };
+    const depth_case cases[] = {
+        {64, 64},
+        {1026, 1026},
+        {5016, 5016},
+        {dos_stack_share, dos_stack_share},
+        {dos_stack_share + 256, dos_stack_share},
+    };
+    for (const depth_case &c : cases) {
+        SCOPED_TRACE("a stack of " + std::to_string(c.pushed) + " bytes");
+        run_options o;
+        o.bin = dir + "/PUSH" + std::to_string(c.pushed) + ".EXE";
+        write_file(o.bin, pushing_program(c.pushed));
+        EXPECT_EQ(run({}, o).status, 0);
+        EXPECT_EQ(dos_stack_depth({}, o), c.measured);
+    }
+    remove_tree(dir);
+}
+
 // Stdin closed: the response file or device opened takes handle 0.
 TEST_F(Dos, StdinClosed)
 {

@@ -302,6 +302,13 @@ dos_stack_runs()
     return runs;
 }
 
+int
+dos_stack_depth(const std::vector<std::string> &args, const run_options &o)
+{
+    dos_case c = case_of(args, o);
+    return outcome_of(c, encode_case(c)).stack_depth;
+}
+
 std::string
 dos_command_line(const std::string &argv0,
                  const std::vector<std::string> &args)

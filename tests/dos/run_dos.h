@@ -30,6 +30,11 @@ struct dos_stack_run {
 /// their stacks went.
 std::vector<dos_stack_run> dos_stack_runs();
 
+/// How deep the stack of the run of ARGS with O went, as the outcome of
+/// its case has it (dos_outcome::stack_depth).
+int dos_stack_depth(const std::vector<std::string> &args,
+                    const run_options &o);
+
 /// The CMDLINE value that passes this vector, element 0 first: each word
 /// quoted, its quotes escaped, its trailing backslashes after the quote.
 std::string dos_command_line(const std::string &argv0,
