@@ -184,11 +184,12 @@ set_dos_version(const char *version)
 
 // ---- How deep a child's stack went ----
 //
-// Before the EXEC, the memory DOS will give the child, from the start of
-// the largest free block up to the top of the stack the program's header
-// gives, is filled with a pattern. After it, the child's PSP is found
-// where DOS loaded it, and its stack's share is scanned from the low end
-// up to the first byte the run changed.
+// DOS gives the child the largest free block, behind the copy of its
+// environment. Before the EXEC, the paragraphs there that may hold the
+// child's PSP, and those that may hold its stack's share, are filled with
+// a pattern. After it, the child's PSP is found where DOS loaded it, and
+// its stack's share is scanned from the low end up to the first byte the
+// run changed.
 
 // The share of the data segment below SP that verit.exe keeps for its
 // stack: the part scanned. A depth of the whole share says it may have
@@ -208,9 +209,10 @@ env_paragraphs(unsigned env_size)
 }
 
 struct stack_probe {
-    uint16_t block;   // the first paragraph filled: the free block's
-    uint16_t end;     // the paragraph after the last one filled
-    uint16_t ss, sp;  // from the header: SS relative to the image, SP
+    uint16_t block;     // the free block's first paragraph
+    uint16_t psp_end;   // after the last paragraph the PSP may be
+    uint16_t stack_from, stack_end;  // the paragraphs the stack may be
+    uint16_t ss, sp;    // from the header: SS relative to the image, SP
 };
 
 // SS and SP of the MZ program PATH, from its header; false when it has
@@ -286,14 +288,20 @@ stack_arm(const char *path, unsigned env_size, stack_probe &p)
     if (!header_stack(path, p.ss, p.sp) || (p.sp & 3) != 0
         || p.sp < stack_share || !largest_block(p.block, size))
         return false;
-    // The environment's copy and its MCB, the program's MCB and its PSP,
-    // the code below SS, and the data segment up to SP.
-    uint32_t span = env_paragraphs(env_size) + 1 + 0x10 + p.ss
-                    + (p.sp + 15u) / 16;
-    if (span > size)
-        span = size;
-    p.end = (uint16_t)(p.block + span);
-    far_fill(p.block, p.end);
+    // The PSP lies at the block's start, or behind the environment's copy
+    // and the program's MCB; the stack share as far behind the PSP as the
+    // header says.
+    unsigned front = env_paragraphs(env_size) + 1;
+    unsigned stack_from = 0x10 + p.ss + (p.sp - stack_share) / 16;
+    unsigned stack_end = front + 0x10 + p.ss + (p.sp + 15u) / 16;
+    if (stack_end > size)
+        return false;
+    p.psp_end = (uint16_t)(p.block + front + 1);
+    p.stack_from = (uint16_t)(p.block + stack_from);
+    p.stack_end = (uint16_t)(p.block + stack_end);
+    far_fill(p.block, p.psp_end);
+    far_fill(p.stack_from > p.psp_end ? p.stack_from : p.psp_end,
+             p.stack_end);
     return true;
 }
 
@@ -304,10 +312,9 @@ stack_arm(const char *path, unsigned env_size, stack_probe &p)
 // the parent. The pattern was there before, so it is this run's; 0 when
 // none is.
 uint16_t
-child_psp(const stack_probe &p, unsigned env_size)
+child_psp(const stack_probe &p)
 {
-    uint16_t last = (uint16_t)(p.block + env_paragraphs(env_size) + 1);
-    for (uint16_t psp = p.block; psp <= last && psp < p.end; ++psp) {
+    for (uint16_t psp = p.block; psp < p.psp_end; ++psp) {
         uint8_t type = dos_far_byte((uint16_t)(psp - 1), 0);
         if ((type == 'M' || type == 'Z') && dos_far_word(psp, 0) == 0x20cd
             && dos_far_word(psp, 0x16) == dos_psp)
@@ -320,12 +327,13 @@ child_psp(const stack_probe &p, unsigned env_size)
 // share up; stack_unknown when the child or its stack is not where P
 // filled.
 uint16_t
-stack_depth(const stack_probe &p, unsigned env_size)
+stack_depth(const stack_probe &p)
 {
-    uint16_t psp = child_psp(p, env_size);
+    uint16_t psp = child_psp(p);
     uint16_t ss = (uint16_t)(psp + 0x10 + p.ss);
     uint16_t low = (uint16_t)(p.sp - stack_share);
-    if (psp < p.block || (uint32_t)ss + p.sp / 16 > p.end)
+    if (psp == 0 || ss + low / 16u < p.stack_from
+        || ss + (p.sp + 15u) / 16 > p.stack_end)
         return stack_unknown;
     uint32_t di = low, cx = stack_share / 4;
     bool untouched;
@@ -434,7 +442,7 @@ run_case(int cases, int results)
             r.exit_word = launch_exit_code();
     }
     if (measured && r.exec_error == 0)
-        r.stack_depth = stack_depth(probe, env_size);
+        r.stack_depth = stack_depth(probe);
     // The hooks go in the reverse order they came in.
     bool searches_open = long_names && long_names_end() != 0;
     unsigned critical_flags = *critical ? critical_end() : 0;
