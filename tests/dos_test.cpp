@@ -358,7 +358,7 @@ TEST_F(Dos, StackDepthIsMeasured)
     const depth_case cases[] = {
         {64, 64},
         {1026, 1026},
-        {5016, 5016},
+        {4098, 4098},
         {dos_stack_share, dos_stack_share},
         {dos_stack_share + 256, dos_stack_share},
     };

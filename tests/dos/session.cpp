@@ -32,17 +32,17 @@ namespace {
 // the head: the three stream modes (stdin, stdout, stderr), flags (bit 0:
 // close the marker file afterwards; bit 1: trace the DOS calls; bit 3: A:
 // a long-name volume; bit 4: measure the stack of the run), u16 runs in a
-// row, the tail's length byte, the size
-// of its text and the text, then the program, the working directory, the
-// stdout file, the name that meets critical errors and the DOS version to
-// report, each ended by NUL; then the environment block, ended by an empty
-// string. Numbers are little-endian. A result: u16 EXEC's DOS error (0:
-// started), u16 the exit code word of AH=4Dh, u32 the ends of the capture
-// files of stdout and stderr after the case, u16 the size of its trace in
-// TRACE.BIN (after those of the cases before it), u16 flags (bit 0: the
-// trace was cut short; with a critical name, bit 1: the launcher's INT 24h
-// handler was reached, bit 2: its vector was back after the run, bits 4-7:
-// the critical errors raised, bits 8-15: the answer to the last; bit 3:
+// row, the tail's length byte, the size of its text and the text, then the
+// program, the working directory, the stdout file, the name that meets
+// critical errors and the DOS version to report, each ended by NUL; then
+// the environment block, ended by an empty string. Numbers are
+// little-endian. A result: u16 EXEC's DOS error (0: started), u16 the exit
+// code word of AH=4Dh, u32 the ends of the capture files of stdout and
+// stderr after the case, u16 the size of its trace in TRACE.BIN (after
+// those of the cases before it), u16 flags (bit 0: the trace was cut
+// short; with a critical name, bit 1: the launcher's INT 24h handler was
+// reached, bit 2: its vector was back after the run, bits 4-7: the
+// critical errors raised, bits 8-15: the answer to the last; bit 3:
 // long-name searches were left open), u16 the bytes below SP the stack
 // reached (FFFFh: not known). A trace holds, for each call, u16 AX, then
 // 0, or 1 and the name the call was given, ended by NUL.
