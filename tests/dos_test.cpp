@@ -5,9 +5,9 @@
 // names the -x lookup asks DOS about (from a trace of the run's DOS
 // calls), times in two-second steps and file identity by full names on a
 // FAT image, text-mode output, a full disk, a batch file reading the
-// answers, critical errors, a DOS too old, a run that never ends, and the
-// two packages. A: is the fixture image (tests/dos/fixture.h), B: a full
-// disk, C: the session's own folder.
+// answers, critical errors, a DOS too old, a run that never ends, the
+// stack's depth over every run, and the two packages. A: is the fixture
+// image (tests/dos/fixture.h), B: a full disk, C: the session's own folder.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
@@ -25,6 +25,8 @@
 #include "cases.h"
 #include "fixture.h"
 #include "pred_fixture.h"
+#include "run_dos.h"
+#include "session.h"
 
 #ifndef VERIT_PACKAGE_VERSION
 #error "VERIT_PACKAGE_VERSION must give the version being packaged"
@@ -289,6 +291,86 @@ TEST_F(Dos, VectorSize)
         {"a file larger than the space", " @HUGE.RSP", -1, {"LC_ALL=C"}, 1,
          program_name + ": Argument list too long\n"},
     });
+}
+
+// The stack keeps a share of the data segment below SP; the argument
+// vector is built below it, so a stack that went deeper would overwrite
+// the vector. Every run of the suite, measured by the launcher, leaves
+// room in the share for the interrupts that come while verit.exe runs.
+TEST_F(Dos, StackStaysInItsShare)
+{
+    if (dos_recording())
+        GTEST_SKIP() << "the runs are still being collected";
+    const int share = dos_stack_share;  // STACK_SIZE in crt/dos/mz.ld
+    const int interrupts = 1024;
+    std::vector<dos_stack_run> runs = dos_stack_runs();
+    ASSERT_FALSE(runs.empty());
+    std::sort(runs.begin(), runs.end(),
+              [](const dos_stack_run &a, const dos_stack_run &b) {
+                  return a.depth > b.depth;
+              });
+    size_t unknown = 0;
+    for (const dos_stack_run &r : runs)
+        if (r.depth < 0 && ++unknown <= 3)
+            ADD_FAILURE() << "no depth measured for " << r.shown;
+    EXPECT_EQ(unknown, 0u) << "runs without a depth, of " << runs.size();
+    for (size_t i = 0; i < runs.size() && i < 5; ++i)
+        printf("stack: %d bytes: %s\n", runs[i].depth, runs[i].shown.c_str());
+    printf("stack: the deepest of %zu runs, of a share of %d bytes\n",
+           runs.size(), share);
+    EXPECT_LE(runs[0].depth, share - interrupts) << runs[0].shown;
+    // A measure that saw no stack would guard nothing: a diagnostic's
+    // line buffer of 4 KiB alone lies on it.
+    EXPECT_GT(runs[0].depth, 4096);
+}
+
+// An MZ program whose stack goes DEPTH bytes deep (DEPTH / 2 pushes of a
+// zero word below SP FFF0h), then ends: an image of 16 bytes and a data
+// segment of 64 KiB, as verit.exe's.
+std::string
+pushing_program(unsigned depth)
+{
+    const unsigned words[16] = {0x5a4d, 48, 1, 0, 2, 0x1000, 0x1000, 1,
+                                0xfff0, 0, 0, 0, 0x1c, 0, 0, 0};
+    std::string image;
+    for (unsigned w : words)
+        image += {(char)(w & 0xff), (char)(w >> 8)};
+    const unsigned n = depth / 2;
+    // xor ax, ax; mov cx, N; push ax; loop back; mov sp, FFF0h;
+    // mov ax, 4C00h; int 21h
+    image += {'\x31', '\xc0', '\xb9', (char)(n & 0xff), (char)(n >> 8),
+              '\x50', '\xe2', '\xfd', '\xbc', '\xf0', '\xff',
+              '\xb8', '\x00', '\x4c', '\xcd', '\x21'};
+    return image;
+}
+
+// The launcher's measure, on programs whose stacks go known depths: to the
+// byte, one that is no multiple of 4 among them; the whole share for a
+// stack that reached the share's low end or went past it.
+TEST_F(Dos, StackDepthIsMeasured)
+{
+    const std::string dir = pred_fixture::make_temp_dir("dos-stack");
+    ASSERT_FALSE(dir.empty()) << strerror(errno);
+    struct depth_case {
+        unsigned pushed;
+        int measured;
+    };
+    const depth_case cases[] = {
+        {64, 64},
+        {1026, 1026},
+        {4098, 4098},
+        {dos_stack_share, dos_stack_share},
+        {dos_stack_share + 256, dos_stack_share},
+    };
+    for (const depth_case &c : cases) {
+        SCOPED_TRACE("a stack of " + std::to_string(c.pushed) + " bytes");
+        run_options o;
+        o.bin = dir + "/PUSH" + std::to_string(c.pushed) + ".EXE";
+        write_file(o.bin, pushing_program(c.pushed));
+        EXPECT_EQ(run({}, o).status, 0);
+        EXPECT_EQ(dos_stack_depth({}, o), c.measured);
+    }
+    remove_tree(dir);
 }
 
 // Stdin closed: the response file or device opened takes handle 0.

@@ -5,7 +5,8 @@
 // after another; the host cuts it apart at the recorded ends. The DOS
 // calls of a case that asks for them go to C:\TRACE.BIN. A case may have
 // DOS report another version while it runs, a name meet a drive that is
-// not ready, or A: be a long-name volume (long_names.cpp). The record
+// not ready, or A: be a long-name volume (long_names.cpp), and the
+// launcher may measure how deep the stack of a case's run went. The record
 // layouts are those of tests/dos/session.cpp.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
@@ -51,15 +52,16 @@ char tail[130];
 char blank_fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                       ' ', ' ', ' ', 0, 0, 0, 0};
 
-struct result_record {
+struct __attribute__((packed)) result_record {
     uint16_t exec_error;
     uint16_t exit_word;
     uint32_t out_end;
     uint32_t err_end;
     uint16_t trace_size;
     uint16_t trace_flags;
+    uint16_t stack_depth;
 };
-static_assert(sizeof(result_record) == 16, "the host reads 16 bytes");
+static_assert(sizeof(result_record) == 18, "the host reads 18 bytes");
 
 // The flags of a case's head and of its result.
 constexpr uint8_t case_marker = 1, case_traced = 2;
@@ -68,6 +70,8 @@ constexpr uint16_t trace_was_cut = 1;
 // child left searches open there.
 constexpr uint8_t case_long_names = 8;
 constexpr uint16_t searches_left_open = 8;
+// A case whose run's stack is measured (a single run only).
+constexpr uint8_t case_stack = 16;
 
 // Written before it is read, for the traced cases alone.
 [[gnu::section(".noinit.trace")]] launch_trace trace;
@@ -178,6 +182,176 @@ set_dos_version(const char *version)
     launch_exec("Z:\\COMMAND.COM", &block, nullptr);
 }
 
+// ---- How deep a child's stack went ----
+//
+// DOS gives the child the largest free block, behind the copy of its
+// environment. Before the EXEC, the paragraphs there that may hold the
+// child's PSP, and those that may hold its stack's share, are filled with
+// a pattern. After it, the child's PSP is found where DOS loaded it, and
+// its stack's share is scanned from the low end up to the first byte the
+// run changed.
+
+// The share of the data segment below SP that verit.exe keeps for its
+// stack: the part scanned. A depth of the whole share says it may have
+// gone deeper.
+constexpr uint16_t stack_share = 0x1800;
+constexpr uint16_t stack_unknown = 0xffff;
+// Bytes no stack is likely to hold in a row: no small offset, no text.
+constexpr uint32_t stack_pattern = 0xe3a5f1b7;
+
+// The paragraphs the copy of an environment block of ENV_SIZE bytes may
+// take in front of the child's PSP: with the count word and the program's
+// full name after it, and its MCB.
+unsigned
+env_paragraphs(unsigned env_size)
+{
+    return (env_size + 2 + 128 + 15) / 16 + 1;
+}
+
+struct stack_probe {
+    uint16_t block;     // the free block's first paragraph
+    uint16_t psp_end;   // after the last paragraph the PSP may be
+    uint16_t stack_from, stack_end;  // the paragraphs the stack may be
+    uint16_t ss, sp;    // from the header: SS relative to the image, SP
+};
+
+// SS and SP of the MZ program PATH, from its header; false when it has
+// none. The last program's are kept: most cases start the same one.
+bool
+header_stack(const char *path, uint16_t &ss, uint16_t &sp)
+{
+    static char last[128];
+    static uint16_t last_ss, last_sp;
+    static bool last_read;
+    if (strcmp(path, last) != 0 || last[0] == '\0') {
+        uint16_t header[9] = {};
+        int h = dos_open(path, dos_read_only);
+        last_read = h >= 0 && read_exact(h, header, sizeof header)
+                    && header[0] == 0x5a4d;
+        if (h >= 0)
+            dos_close(h);
+        last_ss = header[7];
+        last_sp = header[8];
+        last[0] = '\0';
+        if (strlen(path) < sizeof last)
+            strcpy(last, path);
+    }
+    ss = last_ss;
+    sp = last_sp;
+    return last_read;
+}
+
+// Fill paragraphs [FROM, END) with the pattern.
+void
+far_fill(uint16_t from, uint16_t end)
+{
+    while (from < end) {
+        uint16_t n = end - from > 0x0fff ? 0x0fff : (uint16_t)(end - from);
+        uint32_t di = 0, cx = (uint32_t)n * 4;
+        asm volatile("pushw %%es\n\t"
+                     "movw %w3, %%es\n\t"
+                     "rep stosl\n\t"
+                     "popw %%es"
+                     : "+D"(di), "+c"(cx)
+                     : "a"(stack_pattern), "r"(from)
+                     : "memory");
+        from = (uint16_t)(from + n);
+    }
+}
+
+// 48h for the largest free block: its segment and paragraphs, or false.
+bool
+largest_block(uint16_t &segment, uint16_t &size)
+{
+    uint16_t ax = 0x4800, bx = 0xffff;
+    asm volatile("int $0x21" : "+a"(ax), "+b"(bx) : : "memory", "cc");
+    size = bx;
+    if (size == 0 || launch_call(0x4800, size, 0, 0, &segment) != 0)
+        return false;
+    ax = 0x4900;
+    asm volatile("pushw %%es\n\t"
+                 "movw %w1, %%es\n\t"
+                 "int $0x21\n\t"
+                 "popw %%es"
+                 : "+a"(ax)
+                 : "r"(segment)
+                 : "memory", "cc");
+    return true;
+}
+
+// Fill where the child of PATH, given an environment of ENV_SIZE bytes,
+// will have its stack; false when that cannot be told.
+bool
+stack_arm(const char *path, unsigned env_size, stack_probe &p)
+{
+    uint16_t size;
+    if (!header_stack(path, p.ss, p.sp) || (p.sp & 3) != 0
+        || p.sp < stack_share || !largest_block(p.block, size))
+        return false;
+    // The PSP lies at the block's start, or behind the environment's copy
+    // and the program's MCB; the stack share as far behind the PSP as the
+    // header says.
+    unsigned front = env_paragraphs(env_size) + 1;
+    unsigned stack_from = 0x10 + p.ss + (p.sp - stack_share) / 16;
+    unsigned stack_end = front + 0x10 + p.ss + (p.sp + 15u) / 16;
+    if (stack_end > size)
+        return false;
+    p.psp_end = (uint16_t)(p.block + front + 1);
+    p.stack_from = (uint16_t)(p.block + stack_from);
+    p.stack_end = (uint16_t)(p.block + stack_end);
+    far_fill(p.block, p.psp_end);
+    far_fill(p.stack_from > p.psp_end ? p.stack_from : p.psp_end,
+             p.stack_end);
+    return true;
+}
+
+// The PSP of the child that ran in P's block. DOS merges the child's
+// freed blocks as it ends, so its MCBs are gone: the PSP is the paragraph
+// behind the freed copy of its environment (or at the block's start) that
+// follows a byte of an MCB, starts with INT 20h and names this program as
+// the parent. The pattern was there before, so it is this run's; 0 when
+// none is.
+uint16_t
+child_psp(const stack_probe &p)
+{
+    for (uint16_t psp = p.block; psp < p.psp_end; ++psp) {
+        uint8_t type = dos_far_byte((uint16_t)(psp - 1), 0);
+        if ((type == 'M' || type == 'Z') && dos_far_word(psp, 0) == 0x20cd
+            && dos_far_word(psp, 0x16) == dos_psp)
+            return psp;
+    }
+    return 0;
+}
+
+// How many bytes below SP the child of P changed, from the low end of the
+// share up; stack_unknown when the child or its stack is not where P
+// filled.
+uint16_t
+stack_depth(const stack_probe &p)
+{
+    uint16_t psp = child_psp(p);
+    uint16_t ss = (uint16_t)(psp + 0x10 + p.ss);
+    uint16_t low = (uint16_t)(p.sp - stack_share);
+    if (psp == 0 || ss + low / 16u < p.stack_from
+        || ss + (p.sp + 15u) / 16 > p.stack_end)
+        return stack_unknown;
+    uint32_t di = low, cx = stack_share / 4;
+    bool untouched;
+    asm("pushw %%es\n\t"
+        "movw %w4, %%es\n\t"
+        "repe scasl\n\t"
+        "popw %%es"
+        : "+D"(di), "+c"(cx), "=@ccz"(untouched)
+        : "a"(stack_pattern), "r"(ss)
+        : "memory");
+    if (untouched)
+        return 0;
+    uint16_t at = (uint16_t)(di - 4);
+    while (dos_far_byte(ss, at) == (uint8_t)(stack_pattern >> 8 * (at & 3)))
+        ++at;
+    return (uint16_t)(p.sp - at);
+}
+
 // Record R with where the captured output ends now.
 bool
 write_result(int results, result_record &r)
@@ -201,6 +375,7 @@ run_case(int cases, int results)
     unsigned head_size = sizes[0], env_size = sizes[1];
     char *env = (char *)(((uintptr_t)env_area + 15) & ~(uintptr_t)15);
     result_record r = {};
+    r.stack_depth = stack_unknown;
     if (head_size > sizeof head || env_size > env_limit) {
         dos_seek(cases, (int32_t)(head_size + env_size), 1);
         r.exec_error = case_too_large;
@@ -213,6 +388,7 @@ run_case(int cases, int results)
     bool marker = head[3] & case_marker;
     bool traced = head[3] & case_traced;
     bool long_names = head[3] & case_long_names;
+    bool measured = head[3] & case_stack;
     unsigned repeat = (uint8_t)head[4] | (unsigned)(uint8_t)head[5] << 8;
     tail[0] = head[6];
     unsigned tail_size = (uint8_t)head[7];
@@ -242,6 +418,9 @@ run_case(int cases, int results)
     }
     if (r.exec_error == 0 && *version)
         set_dos_version(version);
+    stack_probe probe;
+    measured = measured && repeat == 1 && r.exec_error == 0
+               && stack_arm(program, env_size, probe);
     if (*critical == '=') {
         critical_begin(critical + 1, critical_answer_attributes);
     } else if (*critical) {
@@ -262,6 +441,8 @@ run_case(int cases, int results)
         if (r.exec_error == 0)
             r.exit_word = launch_exit_code();
     }
+    if (measured && r.exec_error == 0)
+        r.stack_depth = stack_depth(probe);
     // The hooks go in the reverse order they came in.
     bool searches_open = long_names && long_names_end() != 0;
     unsigned critical_flags = *critical ? critical_end() : 0;

@@ -196,6 +196,7 @@ case_of(const std::vector<std::string> &args, const run_options &o)
     c.err = o.close_stderr ? dos_stream::closed : dos_stream::capture;
     c.trace = o.dos.trace;
     c.long_names = o.dos.long_names;
+    c.stack = true;
     c.critical = o.dos.critical;
     c.dos_version = o.dos.dos_version;
     return c;
@@ -220,10 +221,10 @@ setup_here()
     return setup;
 }
 
-// The outcome made ahead for the case of RECORD, if those kept were made
-// with this verit.exe and this launcher.
-const dos_outcome *
-find_kept(const std::string &record)
+// The outcomes made ahead, if they were made with this verit.exe and this
+// launcher; read on first use.
+std::unordered_map<std::string, dos_outcome> &
+kept_outcomes()
 {
     if (kept == nullptr) {
         kept = new std::unordered_map<std::string, dos_outcome>;
@@ -232,7 +233,14 @@ find_kept(const std::string &record)
             && read_file(dir + "/stamp") == dos_build_stamp(setup_here()))
             *kept = load_outcomes(dir + "/results.bin");
     }
-    auto found = kept->find(record);
+    return *kept;
+}
+
+// The outcome made ahead for the case of RECORD.
+const dos_outcome *
+find_kept(const std::string &record)
+{
+    auto found = kept_outcomes().find(record);
     return found == kept->end() ? nullptr : &found->second;
 }
 
@@ -270,6 +278,35 @@ dos_recording()
 {
     const char *file = getenv("VERIT_DOS_RECORD");
     return file != nullptr && *file != '\0';
+}
+
+std::vector<dos_stack_run>
+dos_stack_runs()
+{
+    std::lock_guard<std::mutex> hold(kept_lock);
+    std::vector<dos_stack_run> runs;
+    for (const auto &[record, o] : kept_outcomes()) {
+        dos_case c = decode_case(record);
+        if (o.kind != dos_outcome::ran || c.program != dos_verit_path)
+            continue;
+        // The vector as CMDLINE passes it, else the tail as typed.
+        size_t at = (std::string(1, '\0') + c.env).find("\0CMDLINE=", 0, 9);
+        std::string shown =
+            at == std::string::npos
+                ? "the tail " + show_args({c.tail})
+                : c.env.substr(at + 8, c.env.find('\0', at) - at - 8);
+        if (shown.size() > 200)
+            shown = shown.substr(0, 200) + "...";
+        runs.push_back({o.stack_depth, shown + " in " + c.cwd});
+    }
+    return runs;
+}
+
+int
+dos_stack_depth(const std::vector<std::string> &args, const run_options &o)
+{
+    dos_case c = case_of(args, o);
+    return outcome_of(c, encode_case(c)).stack_depth;
 }
 
 std::string

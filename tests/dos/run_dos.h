@@ -18,6 +18,23 @@ run_result run_under_dos(const std::vector<std::string> &args,
 /// (VERIT_DOS_RECORD names the file they are added to).
 bool dos_recording();
 
+/// A run of verit.exe made ahead for the suite: the bytes below SP its
+/// stack reached (as dos_outcome::stack_depth has it), and its vector as
+/// shown.
+struct dos_stack_run {
+    int depth;
+    std::string shown;
+};
+
+/// The runs of verit.exe made ahead that ran to their end, with how deep
+/// their stacks went.
+std::vector<dos_stack_run> dos_stack_runs();
+
+/// How deep the stack of the run of ARGS with O went, as the outcome of
+/// its case has it (dos_outcome::stack_depth).
+int dos_stack_depth(const std::vector<std::string> &args,
+                    const run_options &o);
+
 /// The CMDLINE value that passes this vector, element 0 first: each word
 /// quoted, its quotes escaped, its trailing backslashes after the quote.
 std::string dos_command_line(const std::string &argv0,

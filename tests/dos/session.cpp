@@ -31,22 +31,26 @@ namespace {
 // A case: u16 size of the head, u16 size of the environment block, then
 // the head: the three stream modes (stdin, stdout, stderr), flags (bit 0:
 // close the marker file afterwards; bit 1: trace the DOS calls; bit 3: A:
-// a long-name volume), u16 runs in a row, the tail's length byte, the size
-// of its text and the text, then the program, the working directory, the
-// stdout file, the name that meets critical errors and the DOS version to
-// report, each ended by NUL; then the environment block, ended by an empty
-// string. Numbers are little-endian. A result: u16 EXEC's DOS error (0:
-// started), u16 the exit code word of AH=4Dh, u32 the ends of the capture
-// files of stdout and stderr after the case, u16 the size of its trace in
-// TRACE.BIN (after those of the cases before it), u16 flags (bit 0: the
-// trace was cut short; with a critical name, bit 1: the launcher's INT 24h
-// handler was reached, bit 2: its vector was back after the run, bits 4-7:
-// the critical errors raised, bits 8-15: the answer to the last; bit 3:
-// long-name searches were left open). A trace holds, for each call, u16
-// AX, then 0, or 1 and the name the call was given, ended by NUL.
+// a long-name volume; bit 4: measure the stack of the run), u16 runs in a
+// row, the tail's length byte, the size of its text and the text, then the
+// program, the working directory, the stdout file, the name that meets
+// critical errors and the DOS version to report, each ended by NUL; then
+// the environment block, ended by an empty string. Numbers are
+// little-endian. A result: u16 EXEC's DOS error (0: started), u16 the exit
+// code word of AH=4Dh, u32 the ends of the capture files of stdout and
+// stderr after the case, u16 the size of its trace in TRACE.BIN (after
+// those of the cases before it), u16 flags (bit 0: the trace was cut
+// short; with a critical name, bit 1: the launcher's INT 24h handler was
+// reached, bit 2: its vector was back after the run, bits 4-7: the
+// critical errors raised, bits 8-15: the answer to the last; bit 3:
+// long-name searches were left open), u16 the bytes below SP the stack
+// reached (FFFFh: not known). A trace holds, for each call, u16 AX, then
+// 0, or 1 and the name the call was given, ended by NUL.
 
-constexpr size_t result_size = 16;
-constexpr unsigned case_marker = 1, case_traced = 2, case_long_names = 8;
+constexpr size_t result_size = 18;
+constexpr unsigned case_marker = 1, case_traced = 2, case_long_names = 8,
+                   case_stack = 16;
+constexpr unsigned stack_unknown = 0xffff;
 constexpr unsigned trace_was_cut = 1, searches_left_open = 8;
 constexpr unsigned critical_reached_launcher = 2, critical_vector_kept = 4;
 
@@ -244,6 +248,8 @@ read_outcomes(const std::string &drive, chunk_state &st)
         unsigned long err_end = get32(results, at + 8);
         size_t trace_size = get16(results, at + 12);
         unsigned flags = get16(results, at + 14);
+        unsigned depth = get16(results, at + 16);
+        o.stack_depth = depth == stack_unknown ? -1 : (int)depth;
         o.trace_cut = flags & trace_was_cut;
         o.critical_reached_launcher = flags & critical_reached_launcher;
         o.critical_vector_kept = flags & critical_vector_kept;
@@ -436,7 +442,8 @@ encode_case(const dos_case &c)
     head += (char)c.out;
     head += (char)c.err;
     head += (char)((c.marker ? case_marker : 0) | (c.trace ? case_traced : 0)
-                   | (c.long_names ? case_long_names : 0));
+                   | (c.long_names ? case_long_names : 0)
+                   | (c.stack ? case_stack : 0));
     put16(head, (unsigned)c.repeat);
     head += (char)(c.tail_length < 0 ? (int)c.tail.size() : c.tail_length);
     head += (char)c.tail.size();
@@ -470,6 +477,7 @@ decode_case(const std::string &record)
     c.marker = record[at + 3] & case_marker;
     c.trace = record[at + 3] & case_traced;
     c.long_names = record[at + 3] & case_long_names;
+    c.stack = record[at + 3] & case_stack;
     c.repeat = (int)get16(record, at + 4);
     c.tail_length = (unsigned char)record[at + 6];
     size_t tail_size = (unsigned char)record[at + 7];
@@ -727,6 +735,7 @@ save_outcomes(const std::string &path, const std::vector<std::string> &records,
         put32(fixed, (unsigned long)(uint32_t)o.critical_answer);
         fixed += (char)o.critical_reached_launcher;
         fixed += (char)o.critical_vector_kept;
+        put32(fixed, (unsigned long)(uint32_t)o.stack_depth);
         put_item(bytes, records[i]);
         put_item(bytes, fixed);
         put_item(bytes, o.out);
@@ -745,7 +754,7 @@ load_outcomes(const std::string &path)
     std::string record, fixed;
     for (size_t at = 0; take_item(bytes, at, record);) {
         dos_outcome o;
-        if (!take_item(bytes, at, fixed) || fixed.size() != 24
+        if (!take_item(bytes, at, fixed) || fixed.size() != 28
             || !take_item(bytes, at, o.out) || !take_item(bytes, at, o.err)
             || !take_item(bytes, at, o.trace)
             || !take_item(bytes, at, o.note))
@@ -760,6 +769,7 @@ load_outcomes(const std::string &path)
         o.critical_answer = (int)(int32_t)get32(fixed, 18);
         o.critical_reached_launcher = fixed[22] != 0;
         o.critical_vector_kept = fixed[23] != 0;
+        o.stack_depth = (int)(int32_t)get32(fixed, 24);
         kept[record] = o;
     }
     return kept;

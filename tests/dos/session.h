@@ -40,6 +40,8 @@ struct dos_case {
     bool marker = false;   // then close a marker file (the benchmark's clock)
     bool trace = false;    // record the DOS calls of its runs
     bool long_names = false;  // A: a long-name volume (dos/long_names.cpp)
+    // Measure how deep the stack of its run went (with repeat 1 only).
+    bool stack = false;
     // A name whose calls meet a drive that is not ready (INT 24h), as the
     // writes to stdout do when it is that file; "=NAME": a name whose
     // attributes DOS gives (AX=4300h answers 0), as a DOS may for a device.
@@ -76,8 +78,16 @@ struct dos_outcome {
     int critical_answer = -1;
     bool critical_reached_launcher = false;
     bool critical_vector_kept = false;
+    // With dos_case::stack, the bytes below its SP that the run's stack
+    // reached: dos_stack_share or more when it reached the share's low
+    // end; -1 when the launcher could not tell.
+    int stack_depth = -1;
     std::string note;        // why, when it did not run
 };
+
+/// The share of its data segment below SP that the launcher scans of a
+/// measured run's stack: verit.exe's stack share.
+constexpr int dos_stack_share = 0x1800;
 
 /// The calls of a traced case's TRACE.
 std::vector<dos_call> dos_trace_calls(const std::string &trace);
