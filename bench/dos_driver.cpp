@@ -310,8 +310,12 @@ main(int argc, char **argv)
     printf("verit and \"same size\" alone in a session:\n");
     printf("%-18s %7s %9s %10s %6s %6s %6s\n", "expression", "verit",
            "same size", "verit/size", "min", "max", "goal");
+    // The judged ratio of each round, for the table and the rounds.
+    std::vector<double> judged[expression_count];
+    for (size_t e = 0; e < expression_count; ++e)
+        judged[e] = ratios(pair[e][0], pair[e][1]);
     for (size_t e = 0; e < expression_count; ++e) {
-        std::vector<double> r = ratios(pair[e][0], pair[e][1]);
+        const std::vector<double> &r = judged[e];
         auto [lo, hi] = std::minmax_element(r.begin(), r.end());
         double m = median(r);
         // The goals are the dynamic core's, the one the tests run on.
@@ -351,7 +355,7 @@ main(int argc, char **argv)
     for (int r = 0; r < s.rounds; ++r) {
         printf("%5d", r + 1);
         for (size_t e = 0; e < expression_count; ++e)
-            printf(" %20.3f", ratios(pair[e][0], pair[e][1])[(size_t)r]);
+            printf(" %20.3f", judged[e][(size_t)r]);
         printf("\n");
     }
     return 0;
