@@ -26,10 +26,11 @@ foreach(tool mkfs.fat mcopy mattrib mmd mdir)
     list(APPEND verit_dos_tool_args "-DVERIT_${name}:FILEPATH=${path}")
 endforeach()
 
-verit_dos_executable(verit_launch tests/dos/launch.cpp tests/dos/exec.S
-    tests/dos/critical.S tests/dos/long_names.cpp tests/dos/long_names.S)
+verit_dos_executable(verit_launch tests/dos/launcher/launch.cpp tests/dos/launcher/exec.S
+    tests/dos/launcher/critical.S tests/dos/launcher/long_names.cpp
+    tests/dos/launcher/long_names.S)
 # Freestanding, the compiler does not know main as the entry it is.
-set_source_files_properties(tests/dos/launch.cpp PROPERTIES
+set_source_files_properties(tests/dos/launcher/launch.cpp PROPERTIES
     COMPILE_OPTIONS -Wno-missing-declarations)
 
 # The start-up benchmark's DOS programs, which it times with the launcher.

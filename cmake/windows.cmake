@@ -1,7 +1,7 @@
 # The Windows build, cross-compiled with mingw-w64: verit.exe and "[.exe"
 # beside it, static on the system's own DLLs (msvcrt.dll and kernel32.dll),
 # a .zip of both with the README and the manual as HTML, and the process
-# tests run through Wine (cmake/wine_tests.cmake).
+# tests run through Wine (cmake/windows_tests.cmake).
 # SPDX-License-Identifier: ISC
 target_sources(verit PRIVATE ${verit_windows_sources})
 # Windows 7's file API: file and volume information by handle. The C
@@ -69,5 +69,5 @@ include(packaging/CPack.cmake)
 include(CTest)
 include(cmake/skipped_tests.cmake)
 if(BUILD_TESTING)
-    include(cmake/wine_tests.cmake)
+    include(cmake/windows_tests.cmake)
 endif()

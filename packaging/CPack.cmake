@@ -61,6 +61,6 @@ set(CPACK_VERIT_OWN_DATA "${CMAKE_INSTALL_DATADIR}/verit")
 set(CPACK_VERIT_STRIP "${CMAKE_STRIP}")
 # Every member of every package carries the build's one time.
 set(CPACK_VERIT_SOURCE_DATE_EPOCH "${VERIT_SOURCE_DATE_EPOCH}")
-set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/source_date.cmake")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/pack_time.cmake")
 
 include(CPack)

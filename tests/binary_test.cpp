@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cases.h"
+#include "rows.h"
 #include "pred_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cases.h"
+#include "rows.h"
 
 namespace {
 

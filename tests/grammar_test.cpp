@@ -4,7 +4,7 @@
 // SPDX-License-Identifier: ISC
 #include <gtest/gtest.h>
 
-#include "cases.h"
+#include "rows.h"
 
 namespace {
 

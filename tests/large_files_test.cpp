@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cases.h"
+#include "rows.h"
 #include "pred_fixture.h"
 #include "run.h"
 

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../pred_fixture.h"
-#include "../run.h"
+#include "pred_fixture.h"
+#include "run.h"
 
 #ifndef VERIT_LINUX_BIN
 #error "VERIT_LINUX_BIN must name the Linux build of verit"

@@ -18,7 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "session.h"
+#include "session/session.h"
 
 extern char **environ;
 

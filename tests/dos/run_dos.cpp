@@ -21,8 +21,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "fixture.h"
-#include "session.h"
+#include "session/fixture.h"
+#include "session/session.h"
 
 // What the build names; the environment may name others.
 #ifndef VERIT_DOS_STATE_BUILT

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../run.h"
+#include "run.h"
 
 /// The run under DOS: its outcome from the sessions made ahead, else from
 /// a session of its own; while the cases are being collected, a stand-in

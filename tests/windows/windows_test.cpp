@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cases.h"
+#include "rows.h"
 #include "pred_fixture.h"
 
 #ifndef VERIT_VOLUME_PROBE

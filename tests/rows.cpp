@@ -1,6 +1,6 @@
 // The row checker shared by the table-driven process tests.
 // SPDX-License-Identifier: ISC
-#include "cases.h"
+#include "rows.h"
 
 #include <gtest/gtest.h>
 

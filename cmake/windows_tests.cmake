@@ -1,5 +1,5 @@
 # The process tests against verit.exe, run through Wine. The test program is
-# a Linux program, so tests/wine builds it as a project of its own with the
+# a Linux program, so tests/windows builds it as a project of its own with the
 # build machine's compiler; built here with the cross compiler are the three
 # small Windows programs it needs: a launcher that starts verit.exe under any
 # element 0, a probe of the executable lookup on a volume of short names, and
@@ -45,7 +45,7 @@ target_include_directories(verit_status_probe PRIVATE lib/windows)
 
 include(ExternalProject)
 ExternalProject_Add(verit_wine_tests
-    SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/wine"
+    SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/windows"
     BINARY_DIR "${PROJECT_BINARY_DIR}/wine-tests"
     CMAKE_CACHE_ARGS
         -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}

@@ -14,7 +14,7 @@
 #include <string.h>
 
 #include "dos.h"
-#include "fixture.h"
+#include "../session/fixture.h"
 #include "launch_dos.h"
 
 long_regs long_frame;

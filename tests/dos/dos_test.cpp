@@ -7,7 +7,7 @@
 // FAT image, text-mode output, a full disk, a batch file reading the
 // answers, critical errors, a DOS too old, a run that never ends, the
 // stack's depth over every run, and the two packages. A: is the fixture
-// image (tests/dos/fixture.h), B: a full disk, C: the session's own folder.
+// image (tests/dos/session/fixture.h), B: a full disk, C: the session's own folder.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <errno.h>
@@ -22,11 +22,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cases.h"
-#include "fixture.h"
+#include "rows.h"
+#include "session/fixture.h"
 #include "pred_fixture.h"
 #include "run_dos.h"
-#include "session.h"
+#include "session/session.h"
 
 #ifndef VERIT_PACKAGE_VERSION
 #error "VERIT_PACKAGE_VERSION must give the version being packaged"

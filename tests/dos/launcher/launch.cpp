@@ -7,7 +7,7 @@
 // DOS report another version while it runs, a name meet a drive that is
 // not ready, or A: be a long-name volume (long_names.cpp), and the
 // launcher may measure how deep the stack of a case's run went. The record
-// layouts are those of tests/dos/session.cpp.
+// layouts are those of tests/dos/session/session.cpp.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
 #include <string.h>

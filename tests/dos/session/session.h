@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../run.h"
+#include "run.h"
 
 // Where a standard stream of the started program points.
 enum class dos_stream : unsigned char {
@@ -39,7 +39,7 @@ struct dos_case {
     int repeat = 1;        // runs in a row (the benchmark's blocks)
     bool marker = false;   // then close a marker file (the benchmark's clock)
     bool trace = false;    // record the DOS calls of its runs
-    bool long_names = false;  // A: a long-name volume (dos/long_names.cpp)
+    bool long_names = false;  // A: a long-name volume (launcher/long_names.cpp)
     // Measure how deep the stack of its run went (with repeat 1 only).
     bool stack = false;
     // A name whose calls meet a drive that is not ready (INT 24h), as the

@@ -204,7 +204,7 @@ struct chunk_state {
 };
 
 // Why the launcher did not run a case: the DOS error of EXEC, or of the
-// redirection or change of folder before it (tests/dos/launch.cpp).
+// redirection or change of folder before it (tests/dos/launcher/launch.cpp).
 std::string
 not_started_note(unsigned error)
 {
