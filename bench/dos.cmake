@@ -1,6 +1,7 @@
-# The DOS start-up benchmark (bench/dos-startup runs it): the two DOS
-# programs verit.exe is timed against, built only on request. Its driver is
-# a program of the build machine, built in the DOS test project.
+# The DOS start-up benchmark (bench/dos-startup runs it), built only on
+# request: the two DOS programs verit.exe is timed against, and the driver,
+# a program of the build machine (bench/dos) on the DOS tests' session
+# library.
 # SPDX-License-Identifier: ISC
 
 # The floor: the same MZ layout and memory, and an entry that ends at once.
@@ -16,3 +17,8 @@ add_executable(bench_dos_start EXCLUDE_FROM_ALL bench/dos_start.cpp)
 verit_dos_program(bench_dos_start)
 set_source_files_properties(bench/dos_start.cpp PROPERTIES
     COMPILE_OPTIONS -Wno-missing-declarations)
+
+include(cmake/host_projects.cmake)
+verit_host_project(verit_dos_bench EXCLUDE_FROM_ALL
+    SOURCE_DIR "${PROJECT_SOURCE_DIR}/bench/dos"
+    ARGS -DCMAKE_BUILD_TYPE:STRING=RelWithDebInfo)

@@ -73,7 +73,6 @@ set_source_files_properties(src/main.cpp PROPERTIES
     COMPILE_OPTIONS -Wno-missing-declarations)
 
 # ---- The package's texts: CR LF line ends, the manual without overstrikes ----
-find_program(VERIT_MANDOC mandoc)
 if(NOT VERIT_MANDOC)
     message(WARNING "mandoc is not installed (Debian: mandoc): "
         "the .zip will hold no manual (VERIT.TXT), and the test of the .zip, "
@@ -110,11 +109,6 @@ install(FILES ${verit_dos_package_texts} DESTINATION .)
 
 # ---- The packages: a .zip of the installed folder, and FreeDOS's ----
 include(cmake/freedos.cmake)
-include(packaging/CPack.cmake)
 
-# ---- Tests, under DOSBox ----
-include(CTest)
-include(cmake/skipped_tests.cmake)
-if(BUILD_TESTING)
-    include(cmake/dos_tests.cmake)
-endif()
+# ---- The start-up benchmark's programs, built only on request ----
+include(bench/dos.cmake)

@@ -1,7 +1,7 @@
 # The Windows build, cross-compiled with mingw-w64: verit.exe and "[.exe"
 # beside it, static on the system's own DLLs (msvcrt.dll and kernel32.dll),
-# a .zip of both with the README and the manual as HTML, and the process
-# tests run through Wine (cmake/windows_tests.cmake).
+# installed into one folder with the README and the manual as HTML, as the
+# .zip holds them.
 # SPDX-License-Identifier: ISC
 target_sources(verit PRIVATE ${verit_windows_sources})
 # Windows 7's file API: file and volume information by handle. The C
@@ -31,7 +31,6 @@ add_custom_command(TARGET verit POST_BUILD VERBATIM
             "$<TARGET_FILE_DIR:verit>/[.exe")
 
 # ---- The manual as HTML, for the .zip ----
-find_program(VERIT_MANDOC mandoc)
 if(VERIT_MANDOC)
     set(verit_manual_html "${PROJECT_BINARY_DIR}/verit.html")
     add_custom_command(OUTPUT "${verit_manual_html}" VERBATIM
@@ -60,14 +59,4 @@ install(FILES README.md DESTINATION .)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 if(VERIT_MANDOC)
     install(FILES "${verit_manual_html}" DESTINATION .)
-endif()
-
-# ---- The package: a .zip of the installed folder ----
-include(packaging/CPack.cmake)
-
-# ---- Tests, through Wine ----
-include(CTest)
-include(cmake/skipped_tests.cmake)
-if(BUILD_TESTING)
-    include(cmake/windows_tests.cmake)
 endif()

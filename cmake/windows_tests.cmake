@@ -1,9 +1,9 @@
-# The process tests against verit.exe, run through Wine. The test program is
-# a Linux program, so tests/windows builds it as a project of its own with the
-# build machine's compiler; built here with the cross compiler are the three
-# small Windows programs it needs: a launcher that starts verit.exe under any
-# element 0, a probe of the executable lookup on a volume of short names, and
-# one of the file status with the system's file calls watched.
+# The Windows build's tests: the process tests with the Windows room's
+# (tests/windows), a Linux program that runs verit.exe through Wine. Built
+# here with the cross compiler are the three small Windows programs it
+# needs: a launcher that starts verit.exe under any element 0, a probe of
+# the executable lookup on a volume of short names, and one of the file
+# status with the system's file calls watched.
 # SPDX-License-Identifier: ISC
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(verit_wine_loader wine64)
@@ -43,31 +43,13 @@ target_link_options(verit_launch PRIVATE -municode)
 target_link_options(verit_status_probe PRIVATE -municode)
 target_include_directories(verit_status_probe PRIVATE lib/windows)
 
-include(ExternalProject)
-ExternalProject_Add(verit_wine_tests
-    SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/windows"
-    BINARY_DIR "${PROJECT_BINARY_DIR}/wine-tests"
-    CMAKE_CACHE_ARGS
-        -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
-        -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=${CMAKE_COMPILE_WARNING_AS_ERROR}
-        -DVERIT_SOURCE_DIR:PATH=${PROJECT_SOURCE_DIR}
-        -DVERIT_VERSION:STRING=${PROJECT_VERSION}
-        -DVERIT_EXE:FILEPATH=$<TARGET_FILE:verit>
+include(cmake/host_projects.cmake)
+verit_host_tests(windows
+    DEPENDS verit_launch verit_volume_probe verit_status_probe
+    ARGS
         -DVERIT_LAUNCH_EXE:FILEPATH=$<TARGET_FILE:verit_launch>
         -DVERIT_VOLUME_PROBE_EXE:FILEPATH=$<TARGET_FILE:verit_volume_probe>
         -DVERIT_STATUS_PROBE_EXE:FILEPATH=$<TARGET_FILE:verit_status_probe>
         -DVERIT_WINE:FILEPATH=${VERIT_WINE}
         -DVERIT_MANDOC:FILEPATH=${VERIT_MANDOC}
-        -DVERIT_WINEPREFIX:PATH=${PROJECT_BINARY_DIR}/wineprefix
-        -DVERIT_BUG_REPORT_ADDRESS:STRING=${VERIT_BUG_REPORT_ADDRESS}
-        -DVERIT_COPYRIGHT:STRING=${VERIT_COPYRIGHT}
-        -DVERIT_SKIP_LOG:FILEPATH=${VERIT_SKIP_LOG}
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    DEPENDS verit verit_launch verit_volume_probe verit_status_probe)
-
-# ctest here runs the tests of that build.
-file(WRITE "${PROJECT_BINARY_DIR}/wine_tests.cmake"
-    "subdirs(\"${PROJECT_BINARY_DIR}/wine-tests\")\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
-    "${PROJECT_BINARY_DIR}/wine_tests.cmake")
+        -DVERIT_WINEPREFIX:PATH=${PROJECT_BINARY_DIR}/wineprefix)

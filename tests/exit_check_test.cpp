@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "pred_fixture.h"
+#include "rows.h"
 #include "run.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "rows.h"
 #include "run.h"
 
 namespace {

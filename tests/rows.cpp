@@ -1,30 +1,60 @@
-// The row checker shared by the table-driven process tests.
+// The check that runs the rows of the tests' tables.
 // SPDX-License-Identifier: ISC
 #include "rows.h"
 
+#include <string.h>
+
 #include <gtest/gtest.h>
 
-void
-check(const std::string &argv0, const cli_case &c, const run_options &base,
-      const std::string &label)
+#include "target.h"
+
+// The run as a failure names it: its name and vector, and where it ran.
+static std::string
+shown_run(const std::vector<std::string> &args, const run_options &o)
 {
-    SCOPED_TRACE(argv0 + " " + (label.empty() ? show_args(c.args) : label));
-    run_options o = base;
-    o.argv0 = argv0;
-    run_result r = run(c.args, o);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, c.err.empty() ? "" : argv0 + ": " + c.err);
-    EXPECT_EQ(r.out, "");
+    std::string text = show_vector(o.argv0, args);
+    if (!o.cwd.empty())
+        text += " in " + o.cwd;
+    if (o.uid != (uid_t)-1)
+        text += " as uid " + std::to_string(o.uid);
+    return text;
 }
 
 void
-check_both_names(const cli_case &c)
+check(const row &r, const run_options &base, const row_runner &how)
 {
-    check("verit", c);
-    cli_case bracketed = c;
+    const run_options &o = r.options ? *r.options : base;
+    SCOPED_TRACE(shown_run(r.args, o));
+    run_result got = how(r.args, o);
+    EXPECT_EQ(got.signal, 0);
+    EXPECT_EQ(got.status, r.status);
+    EXPECT_EQ(got.out, r.out);
+    EXPECT_EQ(got.err, r.err.empty() ? "" : o.argv0 + ": " + r.err);
+}
+
+void
+check(const std::vector<row> &rows, const run_options &base,
+      const row_runner &how)
+{
+    for (const row &r : rows)
+        check(r, base, how);
+}
+
+void
+check_both_names(const row &r)
+{
+    check(r);
+    row bracketed = r;
     bracketed.args.push_back("]");
-    check("[", bracketed);
+    check(bracketed, named("["));
+}
+
+run_options
+named(const std::string &argv0)
+{
+    run_options o;
+    o.argv0 = argv0;
+    return o;
 }
 
 std::vector<std::string>
@@ -38,4 +68,22 @@ chain(size_t operands, const std::string &op, const std::string &each)
         v.push_back(each);
     }
     return v;
+}
+
+bool
+is_write_error(const std::string &err, const std::string &name, int errnum)
+{
+    const std::string head = name + ": write error";
+    return err == head + ": " + strerror(errnum) + "\n"
+           || (target_is_windows() && err == head + "\n");
+}
+
+void
+check(const std::string &argv0, const row &c, const run_options &base,
+      const std::string &label)
+{
+    SCOPED_TRACE(label);
+    run_options o = base;
+    o.argv0 = argv0;
+    check(c, o);
 }

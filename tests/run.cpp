@@ -23,10 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef VERIT_TEST_DOS
-#include "dos/run_dos.h"
-#endif
-
 #ifndef VERIT_BIN
 #error "VERIT_BIN must name the binary under test"
 #endif
@@ -37,9 +33,15 @@
 #ifndef VERIT_TEST_LAUNCHER_ENV_BUILT
 #define VERIT_TEST_LAUNCHER_ENV_BUILT ""
 #endif
-#ifndef VERIT_TEST_TARGET_BUILT
-#define VERIT_TEST_TARGET_BUILT ""
-#endif
+
+// The room's own runner, when it gives one.
+static runner room_runner = nullptr;
+
+void
+use_runner(runner r)
+{
+    room_runner = r;
+}
 
 const char *
 verit_path()
@@ -69,7 +71,7 @@ launcher_words()
 bool
 under_launcher()
 {
-    return !launcher_words().empty() || target_is_dos();
+    return !launcher_words().empty() || room_runner != nullptr;
 }
 
 const std::vector<std::string> &
@@ -80,20 +82,6 @@ launcher_environment()
     return words;
 }
 
-bool
-target_is_windows()
-{
-    return strcmp(setting("VERIT_TEST_TARGET", VERIT_TEST_TARGET_BUILT),
-                  "windows") == 0;
-}
-
-bool
-target_is_dos()
-{
-    return strcmp(setting("VERIT_TEST_TARGET", VERIT_TEST_TARGET_BUILT),
-                  "dos") == 0;
-}
-
 // The launcher's first word as a path: the test's own PATH finds a bare
 // name, since the child's environment may have none.
 static std::string
@@ -101,13 +89,8 @@ resolve_program(const std::string &name)
 {
     if (name.find('/') != std::string::npos)
         return name;
-    const char *path = getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return dir + "/" + name;
-    return name;
+    std::string found = find_on_path(name);
+    return found.empty() ? name : found;
 }
 
 static std::string
@@ -312,12 +295,12 @@ child_setup(const run_options &o, int out_fd, int err_fd, int null_fd)
 run_result
 run(const std::vector<std::string> &args, const run_options &o)
 {
-#ifdef VERIT_TEST_DOS
-    if (target_is_dos() && !o.on_host)
-        return run_under_dos(args, o);
-    if (dos_recording())
-        return {};  // only the runs under DOS are being collected
-#endif
+    return room_runner ? room_runner(args, o) : run_here(args, o);
+}
+
+run_result
+run_here(const std::vector<std::string> &args, const run_options &o)
+{
     std::string program;
     std::unique_ptr<arg_file> file;
     std::vector<std::string> words =
@@ -416,7 +399,7 @@ run(const std::vector<std::string> &args, const run_options &o)
         r.signal = WTERMSIG(ws);
     r.out = slurp(out);
     r.err = slurp(err);
-    if (target_is_windows() && !o.on_host && !o.keep_line_ends) {
+    if (target_writes_crlf() && !o.on_host && !o.keep_line_ends) {
         r.out = without_carriage_returns(r.out, "stdout",
                                          show_vector(o.argv0, args));
         r.err = without_carriage_returns(r.err, "stderr",
@@ -431,14 +414,6 @@ run_as(const std::string &argv0, const std::vector<std::string> &args)
     run_options o;
     o.argv0 = argv0;
     return run(args, o);
-}
-
-bool
-is_write_error(const std::string &err, const std::string &name, int errnum)
-{
-    const std::string head = name + ": write error";
-    return err == head + ": " + strerror(errnum) + "\n"
-           || (target_is_windows() && err == head + "\n");
 }
 
 std::string
@@ -466,11 +441,5 @@ show_args(const std::vector<std::string> &args)
 bool
 on_path(const char *program)
 {
-    const char *path = getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    return false;
+    return !find_on_path(program).empty();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support.h"
+#include "target.h"
 
 // What a run under DOS is given beyond its vector and streams, for the rows
 // of the DOS table.
@@ -91,7 +92,8 @@ const char *verit_path();
 /// word. "{argfile}" stands for a file holding the name and the arguments,
 /// each ended by a NUL byte, which then follow no word.
 const std::vector<std::string> &launcher_words();
-/// Whether runs go through a launcher, for cases that need the real process.
+/// Whether runs go through a launcher, or a room's own runner, for cases
+/// that need the real process.
 bool under_launcher();
 /// Why a case that sets a stack limit is skipped under a launcher: the
 /// emulator sizes the stack of the program it runs itself (qemu-user: at
@@ -103,35 +105,28 @@ constexpr const char *stack_limit_unjudged =
 /// VERIT_TEST_LAUNCHER_ENV, else from the build; they replace a case's own.
 const std::vector<std::string> &launcher_environment();
 
-/// Whether the binary is a Windows program (VERIT_TEST_TARGET=windows, or
-/// the build says so): its lines end in CR LF, which run() checks and takes
-/// out of what it captures, and cases that hold only on POSIX skip.
-bool target_is_windows();
-
-/// Whether the binary is a DOS program (VERIT_TEST_TARGET=dos, or the
-/// build says so), run in DOSBox sessions: its lines end in CR LF as on
-/// Windows, and a stdout that is /dev/null, /dev/full or a terminal
-/// becomes NUL, a full disk or CON there. Its runs are made ahead, in a
-/// few sessions for the whole suite, and looked up here (tests/dos).
-bool target_is_dos();
-
-/// Start the binary under test with ARGS. A run still going after
-/// run_time_limit() seconds is killed, and run() throws, which fails the
-/// test with the vector named.
+/// Start the binary under test with ARGS: by the room's runner when it has
+/// one, else as run_here() does.
 run_result run(const std::vector<std::string> &args,
                const run_options &options = {});
+
+/// Start it here, directly or through the launcher's words. A binary that
+/// ends its lines in CR LF must end every line so, and they are made LF in
+/// what is captured. A run still going after run_time_limit() seconds is
+/// killed, and run_here() throws, which fails the test with the vector
+/// named.
+run_result run_here(const std::vector<std::string> &args,
+                    const run_options &options = {});
+
+/// A room whose binary this machine cannot start (the DOS sessions) gives
+/// run() a runner of its own, which may hand a run back to run_here().
+using runner = run_result (*)(const std::vector<std::string> &args,
+                              const run_options &options);
+void use_runner(runner r);
 
 /// The same, started under the name argv0 ("[" for the bracket form).
 run_result run_as(const std::string &argv0,
                   const std::vector<std::string> &args);
-
-/// Whether ERR is the one line that reports a help or version text lost on
-/// its way to stdout: "NAME: write error: " and the system's text for
-/// ERRNUM. On Windows the line may end after "write error": the C runtime
-/// hands text to a device a call at a time, and when a write fails before
-/// the last, only the error indicator is left to tell.
-bool is_write_error(const std::string &err, const std::string &name,
-                    int errnum);
 
 /// What the shell command writes on stdout (its stderr too, when it says
 /// 2>&1), with its wait status in STATUS (-1 when it cannot be started).

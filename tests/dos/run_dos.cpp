@@ -271,6 +271,24 @@ shown(const std::vector<std::string> &args, const run_options &o)
     return show_vector(o.argv0, args);
 }
 
+// Every run of verit.exe is a case of a session. A program of this machine
+// started on purpose runs here, but not while the cases are being
+// collected: then it gives nothing.
+run_result
+run_for_the_suite(const std::vector<std::string> &args, const run_options &o)
+{
+    if (target_is_dos() && !o.on_host)
+        return run_under_dos(args, o);
+    if (dos_recording())
+        return {};
+    return run_here(args, o);
+}
+
+const bool runner_given = [] {
+    use_runner(run_for_the_suite);
+    return true;
+}();
+
 } // namespace
 
 bool
