@@ -5,17 +5,14 @@
 // whole and mutated. Statuses, stdout and stderr must be equal byte for
 // byte once verit.exe's CR LF line ends are LF, which run() checks.
 // SPDX-License-Identifier: ISC
-#include <errno.h>
-#include <string.h>
-
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "pred_fixture.h"
 #include "run.h"
+#include "support.h"
 
 #ifndef VERIT_LINUX_BIN
 #error "VERIT_LINUX_BIN must name the Linux build of verit"
@@ -193,11 +190,8 @@ generated_cases(size_t n)
 
 TEST(DosAndLinux, SameAnswersWithoutFiles)
 {
-    if (!target_is_dos())
-        GTEST_SKIP() << "the binary under test is no DOS program";
     // The Linux runs in a folder as empty as the DOS runs' C:\EMPTY.
-    const std::string empty = pred_fixture::make_temp_dir("differential");
-    ASSERT_FALSE(empty.empty()) << strerror(errno);
+    temp_folder empty("differential");
     size_t differ = 0;
     const std::vector<differential_case> cases = generated_cases(3000);
     for (const differential_case &c : cases) {
@@ -206,7 +200,7 @@ TEST(DosAndLinux, SameAnswersWithoutFiles)
         linux_run.bin = VERIT_LINUX_BIN;
         linux_run.argv0 = c.argv0;
         linux_run.env = c.env;
-        linux_run.cwd = empty;
+        linux_run.cwd = empty.path();
         run_options dos_run;
         dos_run.argv0 = c.argv0;
         dos_run.env = c.env;
@@ -227,7 +221,6 @@ TEST(DosAndLinux, SameAnswersWithoutFiles)
     }
     EXPECT_EQ(differ, 0u) << "vectors of " << cases.size()
                           << " answered otherwise";
-    remove_tree(empty);
 }
 
 } // namespace
