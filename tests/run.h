@@ -4,33 +4,11 @@
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "support.h"
 #include "target.h"
-
-// What a run under DOS is given beyond its vector and streams, for the rows
-// of the DOS table.
-struct dos_options {
-    // The command tail as typed: the runtime splits it itself and takes
-    // element 0 from the environment block. Without it the whole vector,
-    // element 0 first, goes in CMDLINE, as DOS programs pass long lines.
-    std::optional<std::string> tail;
-    int tail_length = -1;     // the tail's length byte, else its text's
-    std::string program;      // the DOS program to start, else verit.exe
-    std::string cwd;          // the DOS working directory, else an empty one
-    std::string stdout_file;  // stdout to this DOS file, made anew
-    bool stdin_console = false;  // stdin on CON instead of NUL
-    bool trace = false;  // record the DOS calls of the run (run_result)
-    // A: a volume that keeps long names, as the launcher simulates it.
-    bool long_names = false;
-    // A name whose DOS calls meet a drive that is not ready, as does each
-    // write to stdout_file when it is that name (run_result says more).
-    std::string critical;
-    std::string dos_version;  // "MAJOR MINOR" for DOS to report (VER SET)
-};
 
 struct run_options {
     std::string argv0 = "verit";
@@ -50,15 +28,6 @@ struct run_options {
     bool on_host = false;  // start bin here, directly, whatever the target
     // Keep the CR LF line ends of a text-mode target as it wrote them.
     bool keep_line_ends = false;
-    dos_options dos;
-};
-
-// A DOS call of a traced run: AX, and for a call that takes a name, the
-// name it was given.
-struct dos_call {
-    unsigned ax = 0;
-    bool named = false;
-    std::string name;
 };
 
 struct run_result {
@@ -66,20 +35,6 @@ struct run_result {
     int signal = 0;   // the signal that ended it, else 0
     std::string out;
     std::string err;
-    // Under DOS, with dos.trace: its DOS calls in order, and whether the
-    // record of them ran out of room before the run ended.
-    std::vector<dos_call> dos_calls;
-    bool dos_calls_cut = false;
-    // Under DOS with dos.long_names: long-name searches it never ended.
-    bool dos_searches_left_open = false;
-    // Under DOS, with dos.critical: the critical errors the run met (up to
-    // 15), the answer to the last (3: Fail, -1: none met), whether they
-    // reached the handler the run was started with, and whether that
-    // handler was in place again after it.
-    int critical_errors = 0;
-    int critical_answer = -1;
-    bool critical_reached_parent = false;
-    bool critical_handler_back = false;
 };
 
 /// Path of the binary under test.

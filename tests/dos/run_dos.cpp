@@ -22,7 +22,6 @@
 #include <unordered_set>
 
 #include "session/fixture.h"
-#include "session/session.h"
 
 // What the build names; the environment may name others.
 #ifndef VERIT_DOS_STATE_BUILT
@@ -151,16 +150,17 @@ stdout_of(int fd, std::string *path)
 }
 
 dos_case
-case_of(const std::vector<std::string> &args, const run_options &o)
+case_of(const std::vector<std::string> &args, const run_options &o,
+        const dos_options &d)
 {
     if (o.uid != (uid_t)-1 || o.stack_limit || o.ignore_sigpipe)
         throw std::runtime_error("DOS has no users, stack limits or "
                                  "signals to set for a run");
     dos_case c;
-    c.program = !o.dos.program.empty() ? o.dos.program
-                : !o.bin.empty()       ? host_program(o.bin)
-                                       : dos_verit_path;
-    c.cwd = o.dos.cwd;
+    c.program = !d.program.empty() ? d.program
+                : !o.bin.empty()   ? host_program(o.bin)
+                                   : dos_verit_path;
+    c.cwd = d.cwd;
     if (c.cwd.empty()) {
         // Only an empty folder has its like on DOS's side.
         if (!o.cwd.empty() && !is_empty_folder(o.cwd))
@@ -170,9 +170,9 @@ case_of(const std::vector<std::string> &args, const run_options &o)
     }
     for (const std::string &e : o.env)
         c.env += e + '\0';
-    if (o.dos.tail) {
-        c.tail = *o.dos.tail;
-        c.tail_length = o.dos.tail_length;
+    if (d.tail) {
+        c.tail = *d.tail;
+        c.tail_length = d.tail_length;
     } else {
         c.env += "CMDLINE=" + dos_command_line(o.argv0, args) + '\0';
         // The tail's length says that CMDLINE holds the line; what fits of
@@ -182,23 +182,23 @@ case_of(const std::vector<std::string> &args, const run_options &o)
             c.tail += " " + quote_word(a);
         c.tail = c.tail.substr(0, 126);
     }
-    c.in = o.close_stdin           ? dos_stream::closed
-           : o.dos.stdin_console ? dos_stream::console
-                                 : dos_stream::nul;
+    c.in = o.close_stdin       ? dos_stream::closed
+           : d.stdin_console ? dos_stream::console
+                             : dos_stream::nul;
     if (o.close_stdout) {
         c.out = dos_stream::closed;
-    } else if (!o.dos.stdout_file.empty()) {
+    } else if (!d.stdout_file.empty()) {
         c.out = dos_stream::file;
-        c.out_path = o.dos.stdout_file;
+        c.out_path = d.stdout_file;
     } else if (o.stdout_fd >= 0) {
         c.out = stdout_of(o.stdout_fd, &c.out_path);
     }
     c.err = o.close_stderr ? dos_stream::closed : dos_stream::capture;
-    c.trace = o.dos.trace;
-    c.long_names = o.dos.long_names;
+    c.trace = d.trace;
+    c.long_names = d.long_names;
     c.stack = true;
-    c.critical = o.dos.critical;
-    c.dos_version = o.dos.dos_version;
+    c.critical = d.critical;
+    c.dos_version = d.dos_version;
     return c;
 }
 
@@ -264,10 +264,11 @@ outcome_of(const dos_case &c, const std::string &record)
 }
 
 std::string
-shown(const std::vector<std::string> &args, const run_options &o)
+shown(const std::vector<std::string> &args, const run_options &o,
+      const dos_options &d)
 {
-    if (o.dos.tail)
-        return o.dos.program + " with the tail " + show_args({*o.dos.tail});
+    if (d.tail)
+        return d.program + " with the tail " + show_args({*d.tail});
     return show_vector(o.argv0, args);
 }
 
@@ -278,7 +279,7 @@ run_result
 run_for_the_suite(const std::vector<std::string> &args, const run_options &o)
 {
     if (target_is_dos() && !o.on_host)
-        return run_under_dos(args, o);
+        return run_dos(args, o);
     if (dos_recording())
         return {};
     return run_here(args, o);
@@ -321,9 +322,10 @@ dos_stack_runs()
 }
 
 int
-dos_stack_depth(const std::vector<std::string> &args, const run_options &o)
+dos_stack_depth(const std::vector<std::string> &args, const run_options &o,
+                const dos_options &d)
 {
-    dos_case c = case_of(args, o);
+    dos_case c = case_of(args, o, d);
     return outcome_of(c, encode_case(c)).stack_depth;
 }
 
@@ -337,28 +339,30 @@ dos_command_line(const std::string &argv0,
     return line;
 }
 
-run_result
-run_under_dos(const std::vector<std::string> &args, const run_options &o)
+dos_result
+run_dos(const std::vector<std::string> &args, const run_options &o,
+        const dos_options &d)
 {
-    dos_case c = case_of(args, o);
+    dos_case c = case_of(args, o, d);
     dos_outcome got = outcome_of(c, encode_case(c));
     if (got.kind != dos_outcome::ran)
-        throw std::runtime_error("DOS: " + got.note + ": " + shown(args, o));
-    run_result r;
+        throw std::runtime_error("DOS: " + got.note + ": "
+                                 + shown(args, o, d));
+    dos_result r;
     r.status = got.end_type == 0 ? got.status : -1;
     r.signal = got.end_type;  // a run ended by Ctrl-C or a critical error
     r.out = got.out;
     r.err = got.err;
-    r.dos_calls = dos_trace_calls(got.trace);
-    r.dos_calls_cut = got.trace_cut;
-    r.dos_searches_left_open = got.searches_left_open;
+    r.calls = dos_trace_calls(got.trace);
+    r.calls_cut = got.trace_cut;
+    r.searches_left_open = got.searches_left_open;
     r.critical_errors = got.critical_errors;
     r.critical_answer = got.critical_answer;
     r.critical_reached_parent = got.critical_reached_launcher;
     r.critical_handler_back = got.critical_vector_kept;
     if (!o.keep_line_ends) {
-        r.out = without_carriage_returns(r.out, "stdout", shown(args, o));
-        r.err = without_carriage_returns(r.err, "stderr", shown(args, o));
+        r.out = without_carriage_returns(r.out, "stdout", shown(args, o, d));
+        r.err = without_carriage_returns(r.err, "stderr", shown(args, o, d));
     }
     if (o.stdout_fd >= 0 && c.out == dos_stream::capture) {
         // The bytes as the program wrote them, into the file given.
@@ -368,4 +372,33 @@ run_under_dos(const std::vector<std::string> &args, const run_options &o)
         r.out.clear();
     }
     return r;
+}
+
+row_runner
+under_dos(const dos_options &d, const dos_check &also)
+{
+    return [d, also](const std::vector<std::string> &args,
+                     const run_options &o) {
+        dos_result r = run_dos(args, o, d);
+        if (also)
+            also(r);
+        return run_result(r);
+    };
+}
+
+row_runner
+typed_tail(const dos_options &d, const dos_check &also)
+{
+    return [d, also](const std::vector<std::string> &args,
+                     const run_options &o) {
+        if (args.size() != 1)
+            throw std::logic_error("a tail's row has one argument, the "
+                                   "tail: " + show_args(args));
+        dos_options typed = d;
+        typed.tail = args[0];
+        dos_result r = run_dos({}, o, typed);
+        if (also)
+            also(r);
+        return run_result(r);
+    };
 }

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "run.h"
+#include "support.h"
 
 // Where a standard stream of the started program points.
 enum class dos_stream : unsigned char {
@@ -88,6 +88,14 @@ struct dos_outcome {
 /// The share of its data segment below SP that the launcher scans of a
 /// measured run's stack: verit.exe's stack share.
 constexpr int dos_stack_share = 0x1800;
+
+// A DOS call of a traced run: AX, and for a call that takes a name, the
+// name it was given.
+struct dos_call {
+    unsigned ax = 0;
+    bool named = false;
+    std::string name;
+};
 
 /// The calls of a traced case's TRACE.
 std::vector<dos_call> dos_trace_calls(const std::string &trace);
