@@ -33,7 +33,8 @@ function(verit_host_project name)
         EXCLUDE_FROM_ALL ${exclude}
         DEPENDS ${arg_DEPENDS})
     if(arg_TESTS)
-        file(WRITE "${PROJECT_BINARY_DIR}/${name}.cmake" "subdirs(\"${dir}\")\n")
+        file(WRITE "${PROJECT_BINARY_DIR}/${name}.cmake"
+            "subdirs(\"${dir}\")\n")
         set_property(DIRECTORY APPEND PROPERTY
             TEST_INCLUDE_FILES "${PROJECT_BINARY_DIR}/${name}.cmake")
     endif()

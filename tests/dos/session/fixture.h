@@ -144,8 +144,9 @@ constexpr entry fixture_image[] = {
 };
 
 // The long names the tests' launcher gives A:'s files when a case asks
-// for a long-name volume (tests/dos/launcher/long_names.cpp): each for the 8.3 name
-// it stands for, in any folder. Other names are their 8.3 names alone.
+// for a long-name volume (tests/dos/launcher/long_names.cpp): each for the
+// 8.3 name it stands for, in any folder. Other names are their 8.3 names
+// alone.
 struct long_name {
     const char *alias;
     const char *name;
