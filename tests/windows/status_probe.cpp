@@ -11,8 +11,9 @@
 //                    other COM or LPT port
 //        locked:NAME a file that fails to open with a sharing violation, as
 //                    a paging file does on Windows and on no Wine
-//        alias:NAME  a file that is an app-execution alias: a reparse point
-//                    that opens only as itself (Wine makes none)
+//        alias:NAME  a file that is an app-execution alias, as Windows 10
+//                    and 11 keep in WindowsApps: a reparse point of that
+//                    tag that opens only as itself (Wine makes none)
 //        link:NAME   a file that is a symbolic link which its security
 //                    keeps from being opened, even as itself
 //        hold:NAME   a file held open without sharing
@@ -22,6 +23,10 @@
 // QUERY  e:NAME (status, links followed), l:NAME (status of NAME itself),
 //        w:NAME, x:NAME (may it be written, run), i:NAME (is it the file
 //        the query before named)
+//
+// The files of locked:, alias: and link: are known by their full paths:
+// every form of such a name, relative or not, with "/" or "\\?\", in any
+// case, names the one file, as on Windows.
 //
 // Each query prints "QUERY: ANSWER", then ", opened" when it opened a name,
 // and ", client seen" when a pipe's server saw a client meanwhile.
@@ -73,6 +78,31 @@ is_listed(const name_list &list, const wchar_t *name)
     return 0;
 }
 
+// NAME's full path, made in BUF of wide_text_max units as the system makes
+// it, after the "\\?\" of a drive's path; NAME itself where it makes none.
+static const wchar_t *
+full_path_of(const wchar_t *name, wchar_t *buf)
+{
+    if (wcsncmp(name, L"\\\\?\\", 4) == 0 && name[4] != L'\0'
+        && name[5] == L':')
+        name += 4;
+    DWORD n = GetFullPathNameW(name, (DWORD)wide_text_max, buf, nullptr);
+    return n > 0 && n < wide_text_max ? buf : name;
+}
+
+// Whether NAME is one of the files of LIST, by the full paths of both.
+static int
+is_listed_file(const name_list &list, const wchar_t *name)
+{
+    static wchar_t given[wide_text_max];
+    static wchar_t listed[wide_text_max];
+    const wchar_t *path = full_path_of(name, given);
+    for (int i = 0; i < list.count; ++i)
+        if (_wcsicmp(full_path_of(list.names[i], listed), path) == 0)
+            return 1;
+    return 0;
+}
+
 static void
 add(name_list &list, const wchar_t *name)
 {
@@ -95,15 +125,16 @@ watched_create(LPCWSTR name, DWORD access, DWORD share,
 {
     static auto real = system_function<decltype(&CreateFileW)>("CreateFileW");
     ++opened;
-    if (is_listed(locked, name)) {
+    if (is_listed_file(locked, name)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
-    if (is_listed(links, name)) {
+    if (is_listed_file(links, name)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    if (is_listed(aliases, name) && !(flags & FILE_FLAG_OPEN_REPARSE_POINT)) {
+    if (is_listed_file(aliases, name)
+        && !(flags & FILE_FLAG_OPEN_REPARSE_POINT)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return INVALID_HANDLE_VALUE;
     }
@@ -116,7 +147,8 @@ entry_attributes(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID out)
     static auto real = system_function<decltype(&GetFileAttributesExW)>(
         "GetFileAttributesExW");
     BOOL found = real(name, level, out);
-    if (found && (is_listed(aliases, name) || is_listed(links, name)))
+    if (found
+        && (is_listed_file(aliases, name) || is_listed_file(links, name)))
         ((WIN32_FILE_ATTRIBUTE_DATA *)out)->dwFileAttributes
             |= FILE_ATTRIBUTE_REPARSE_POINT;
     return found;
@@ -128,11 +160,11 @@ find_first(LPCWSTR name, LPWIN32_FIND_DATAW out)
     static auto real
         = system_function<decltype(&FindFirstFileW)>("FindFirstFileW");
     HANDLE h = real(name, out);
-    if (h != INVALID_HANDLE_VALUE && is_listed(aliases, name)) {
+    if (h != INVALID_HANDLE_VALUE && is_listed_file(aliases, name)) {
         out->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
         out->dwReserved0 = IO_REPARSE_TAG_APPEXECLINK;
     }
-    if (h != INVALID_HANDLE_VALUE && is_listed(links, name)) {
+    if (h != INVALID_HANDLE_VALUE && is_listed_file(links, name)) {
         out->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
         out->dwReserved0 = IO_REPARSE_TAG_SYMLINK;
     }
@@ -154,7 +186,8 @@ dos_device(LPCWSTR name, LPWSTR target, DWORD room)
         return sizeof serial / sizeof serial[0];
     }
     if (name != nullptr
-        && (_wcsnicmp(name, L"com", 3) == 0 || _wcsnicmp(name, L"lpt", 3) == 0)) {
+        && (_wcsnicmp(name, L"com", 3) == 0
+            || _wcsnicmp(name, L"lpt", 3) == 0)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
