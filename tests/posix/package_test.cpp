@@ -1,11 +1,6 @@
-// The ways in, as users take them. The .deb unpacked into a scratch root
-// with dpkg-deb: its two names work, Debian's files are where they belong,
-// and it holds none of the names the system's own package owns. cmake
-// --install and the tarball: the same tree, both pages open, and the
-// uninstall script of a prefix takes it all away again.
+// The ways in, as users take them: the .deb, cmake --install and the
+// tarball, the trees they make, and the uninstall script of a prefix.
 // SPDX-License-Identifier: ISC
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <ftw.h>
 #include <spawn.h>
@@ -21,7 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include <gtest/gtest.h>
+
+#include "rows.h"
+#include "support.h"
 
 #ifndef VERIT_PACKAGE_DIR
 #error "VERIT_PACKAGE_DIR must name the folder cpack writes packages to"
@@ -98,37 +96,14 @@ spawn_and_wait(const std::vector<std::string> &args)
     return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
 }
 
-// Points run() at another binary for as long as it lives.
-struct binary_under_test {
-    explicit binary_under_test(const std::string &path)
-    {
-        const char *old = getenv("VERIT_TEST_BIN");
-        had_old = old != nullptr;
-        if (had_old)
-            old_value = old;
-        setenv("VERIT_TEST_BIN", path.c_str(), 1);
-    }
-    ~binary_under_test()
-    {
-        if (had_old)
-            setenv("VERIT_TEST_BIN", old_value.c_str(), 1);
-        else
-            unsetenv("VERIT_TEST_BIN");
-    }
-    bool had_old;
-    std::string old_value;
-};
-
+// The .deb unpacked into a scratch root with dpkg-deb: its two names work,
+// Debian's files are where they belong, and it holds none of the names the
+// system's own package owns.
 class Package : public testing::Test {
   protected:
     void
     SetUp() override
     {
-        if (target_is_windows())
-            GTEST_SKIP() << "POSIX only: the .deb (Windows.Package has the "
-                            ".zip)";
-        if (target_is_dos())
-            GTEST_SKIP() << "POSIX only: the .deb (Dos.Package has the .zip)";
         // CI asks for the package; a plain test run does without one.
         bool required = getenv("VERIT_PACKAGE_REQUIRED") != nullptr;
         const std::string name = std::string("verit_") + VERIT_PACKAGE_VERSION
@@ -143,59 +118,42 @@ class Package : public testing::Test {
             GTEST_SKIP() << why;
         }
 
-        char tmpl[] = "/tmp/verit-package-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        ASSERT_EQ(spawn_and_wait({"dpkg-deb", "-x", deb, root}), 0)
+        ASSERT_EQ(spawn_and_wait({"dpkg-deb", "-x", deb, root.path()}), 0)
             << "dpkg-deb -x " << deb;
     }
 
-    void
-    TearDown() override
+    // Where the package is unpacked.
+    temp_folder root{"package"};
+
+    // A run of the unpacked program INSTALLED, started under ARGV0.
+    run_options
+    installed(const std::string &path, const std::string &argv0) const
     {
-        remove_tree(root);
+        run_options o = named(argv0);
+        o.bin = root.at(path);
+        return o;
     }
-
-    std::string root;
-};
-
-struct name_case {
-    std::string installed;  // below the unpacked root
-    std::string argv0;
-    std::vector<std::string> args;
-    int status;
-    std::string err;
 };
 
 TEST_F(Package, BothInstalledNamesWork)
 {
-    const name_case cases[] = {
-        {"usr/bin/verit", "verit",
-         {"-f", "/etc/passwd", "-a", "!", "-d", "/etc/passwd"}, 0, ""},
-        {"usr/bin/verit", "verit", {"-d", "/etc/passwd"}, 1, ""},
+    const run_options verit = installed("usr/bin/verit", "verit");
+    const std::string link = "usr/lib/verit/bin/[";
+    const run_options bracket = installed(link, "[");
+    check({
+        {{"-f", "/etc/passwd", "-a", "!", "-d", "/etc/passwd"}, 0, "", "",
+         verit},
+        {{"-d", "/etc/passwd"}, 1, "", "", verit},
         // The shell passes exactly "[" when it finds the link on PATH.
-        {"usr/lib/verit/bin/[", "[", {"3", "-lt", "5", "]"}, 0, ""},
-        {"usr/lib/verit/bin/[", "[", {"5", "-lt", "3", "]"}, 1, ""},
-        {"usr/lib/verit/bin/[", "[", {"3", "-lt", "5"}, 1,
-         "[: missing `]'\n"},
+        {{"3", "-lt", "5", "]"}, 0, "", "", bracket},
+        {{"5", "-lt", "3", "]"}, 1, "", "", bracket},
+        {{"3", "-lt", "5"}, 1, "missing `]'\n", "", bracket},
         // Started by its full path, the link is the ordinary form.
-        {"usr/lib/verit/bin/[", "/usr/lib/verit/bin/[", {"x", "]"}, 1,
-         "/usr/lib/verit/bin/[: argument expected\n"},
-    };
-    for (const name_case &c : cases) {
-        SCOPED_TRACE(c.installed + " as " + c.argv0 + " " + show_args(c.args));
-        binary_under_test bin(root + "/" + c.installed);
-        run_options o;
-        o.argv0 = c.argv0;
-        run_result r = run(c.args, o);
-        EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-    }
+        {{"x", "]"}, 1, "argument expected\n", "",
+         installed(link, "/" + link)},
+    });
 
-    binary_under_test bin(root + "/usr/bin/verit");
-    run_result v = run({"--version"});
+    run_result v = run({"--version"}, verit);
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out.substr(0, v.out.find('\n') + 1),
               std::string("verit (Pellmark) ") + VERIT_PACKAGE_VERSION + "\n");
@@ -260,14 +218,14 @@ TEST_F(Package, HasDebianLayout)
         "usr/share/man/man1/verit.1.gz 0644",
     };
     std::set<std::string> dirs;
-    EXPECT_EQ(tree_of(root, dirs), expected);
+    EXPECT_EQ(tree_of(root.path(), dirs), expected);
     EXPECT_EQ(dirs, std::set<std::string>{});
 
     // The page link leads to the page, as man would follow it.
     struct stat page, link;
-    ASSERT_EQ(stat((root + "/usr/share/man/man1/verit.1.gz").c_str(), &page),
+    ASSERT_EQ(stat(root.at("usr/share/man/man1/verit.1.gz").c_str(), &page),
               0);
-    ASSERT_EQ(stat((root + "/usr/lib/verit/share/man/man1/[.1.gz").c_str(),
+    ASSERT_EQ(stat(root.at("usr/lib/verit/share/man/man1/[.1.gz").c_str(),
                    &link),
               0);
     EXPECT_EQ(link.st_ino, page.st_ino);
@@ -278,7 +236,7 @@ TEST_F(Package, HasDebianLayout)
 TEST_F(Package, CopyrightCarriesTheLicence)
 {
     std::string copyright =
-        read_file(root + "/usr/share/doc/verit/copyright");
+        read_file(root.at("usr/share/doc/verit/copyright"));
     std::string licence = read_file(VERIT_LICENSE);
     ASSERT_EQ(licence.rfind("Copyright (c) 2026 the Pellmark authors\n\n", 0),
               0u);
@@ -313,35 +271,17 @@ installed_tree()
     return tree;
 }
 
+// cmake --install and the tarball: the same tree, both pages open, and the
+// uninstall script of a prefix takes it all away again.
 class Install : public testing::Test {
   protected:
-    void
-    SetUp() override
-    {
-        if (target_is_windows())
-            GTEST_SKIP() << "POSIX only: the Windows build installs one "
-                            "folder (Windows.Package has its .zip)";
-        if (target_is_dos())
-            GTEST_SKIP() << "POSIX only: the DOS build installs one folder "
-                            "(Dos.Package has its .zip)";
-        char tmpl[] = "/tmp/verit-install-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-    }
-
-    void
-    TearDown() override
-    {
-        remove_tree(root);
-    }
-
     // cmake --install of this build into NAME below the scratch root. Every
     // rule is of the one default component: named, it installs everything
     // and leaves the build's install_manifest.txt to the user's installs.
     std::string
     install_into(const std::string &name)
     {
-        std::string prefix = root + "/" + name;
+        std::string prefix = root.at(name);
         EXPECT_EQ(spawn_and_wait({VERIT_CMAKE, "--install", VERIT_PACKAGE_DIR,
                                   "--component", "Unspecified", "--prefix",
                                   prefix}),
@@ -363,7 +303,8 @@ class Install : public testing::Test {
         EXPECT_NE(stat((prefix + "/share/doc/verit").c_str(), &st), 0);
     }
 
-    std::string root;
+    // The prefixes and trees of a test.
+    temp_folder root{"install"};
 };
 
 // Each prefix keeps the list of its own install: removing one leaves
@@ -375,12 +316,9 @@ TEST_F(Install, EachPrefixUninstallsItsOwn)
     std::set<std::string> dirs;
     EXPECT_EQ(tree_of(first, dirs), installed_tree());
     if (VERIT_INSTALL_BRACKET) {
-        binary_under_test bin(first + "/bin/[");
-        run_options o;
-        o.argv0 = "[";
-        run_result r = run({"3", "-lt", "5", "]"}, o);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
+        run_options o = named("[");
+        o.bin = first + "/bin/[";
+        check({{"3", "-lt", "5", "]"}, 0}, o);
     }
 
     uninstall(first);
@@ -394,7 +332,7 @@ TEST_F(Install, EachPrefixUninstallsItsOwn)
 TEST_F(Install, StagedTreeUninstallsItsOwn)
 {
     std::string prefix = install_into("prefix");
-    std::string stage = root + "/stage";
+    std::string stage = root.at("stage");
     EXPECT_EQ(spawn_and_wait({VERIT_CMAKE, "-E", "env", "DESTDIR=" + stage,
                               VERIT_CMAKE, "--install", VERIT_PACKAGE_DIR,
                               "--component", "Unspecified", "--prefix",
@@ -421,7 +359,7 @@ TEST_F(Install, StagedTreeUninstallsItsOwn)
 TEST_F(Install, UninstallRemovesNothingOutsideItsPrefix)
 {
     std::string prefix = install_into("prefix");
-    const std::string outside = root + "/outside";
+    const std::string outside = root.at("outside");
     write_file(outside, "keep\n");
     write_file(prefix + "/share/verit/installed-files",
                outside + "\n../outside\nbin/../../outside\nbin/verit\n",
@@ -470,11 +408,11 @@ TEST_F(Install, TarballHoldsTheSameTree)
             FAIL() << why;
         GTEST_SKIP() << why;
     }
-    std::string command = "cd '" + root + "' && '" VERIT_CMAKE "' -E tar xf '"
+    std::string command = "cd '" + root.path() + "' && '" VERIT_CMAKE "' -E tar xf '"
                           + tarball + "'";
     ASSERT_EQ(system(command.c_str()), 0) << command;
     std::string base = tarball.substr(tarball.rfind('/') + 1);
-    std::string top = root + "/" + base.substr(0, base.size() - 7);
+    std::string top = root.at(base.substr(0, base.size() - 7));
     std::set<std::string> dirs;
     EXPECT_EQ(tree_of(top, dirs), installed_tree());
     uninstall(top);

@@ -1,7 +1,5 @@
-// Files beyond what 32 bits hold: a sparse file of 3 GiB for the size and
-// status predicates, and files dated before 1970, after 2038 and after 2106
-// for the time comparisons. A build with 32-bit sizes or times fails to stat
-// them and answers false.
+// Files beyond what 32 bits hold: a sparse file of 3 GiB, and files dated
+// before 1970, after 2038 and after 2106.
 // SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <fcntl.h>
@@ -9,13 +7,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "rows.h"
-#include "pred_fixture.h"
-#include "run.h"
+#include "support.h"
 
 namespace {
+
+// The size and status predicates ask about the big file, the time
+// comparisons about the dated ones. A build with 32-bit sizes or times
+// fails to stat them and answers false.
 
 struct dated_file {
     const char *name;
@@ -37,16 +42,7 @@ constexpr off_t big_size = (off_t)3 << 30;
 
 class LargeFiles : public testing::Test {
   protected:
-    void
-    SetUp() override
-    {
-        if (target_is_dos())
-            GTEST_SKIP() << "DOS: the files are on this machine, out of "
-                            "DOS's reach; a FAT file holds less than 4 GiB "
-                            "and dates from 1980 to 2107 (Dos.Times)";
-    }
-
-    static std::string dir;
+    static std::optional<temp_folder> dir;
     // Why a part of the fixture could not be made here, else empty.
     static std::string no_big_file;
     static std::string no_dated_files;
@@ -54,7 +50,7 @@ class LargeFiles : public testing::Test {
     static std::string
     path(const char *name)
     {
-        return dir + "/" + name;
+        return dir->at(name);
     }
 
     // A file of big_size bytes that takes no room: one ftruncate.
@@ -102,8 +98,7 @@ class LargeFiles : public testing::Test {
     static void
     SetUpTestSuite()
     {
-        dir = pred_fixture::make_temp_dir("large");
-        ASSERT_FALSE(dir.empty()) << strerror(errno);
+        dir.emplace("large");
         no_big_file = make_big_file();
         no_dated_files = make_dated_files();
     }
@@ -111,11 +106,11 @@ class LargeFiles : public testing::Test {
     static void
     TearDownTestSuite()
     {
-        remove_tree(dir);
+        dir.reset();
     }
 };
 
-std::string LargeFiles::dir;
+std::optional<temp_folder> LargeFiles::dir;
 std::string LargeFiles::no_big_file;
 std::string LargeFiles::no_dated_files;
 
@@ -124,33 +119,32 @@ TEST_F(LargeFiles, ThreeGiBFileIsNotEmpty)
     if (!no_big_file.empty())
         GTEST_SKIP() << no_big_file;
     std::string big = path("big");
-    for (const cli_case &c : std::vector<cli_case>{
-             {{"-s", big}, 0, ""},
-             {{"-e", big}, 0, ""},
-             {{"-f", big}, 0, ""},
-             {{"!", "-s", big}, 1, ""},
-             {{big, "-ef", big}, 0, ""},
-         })
-        check("verit", c);
+    check({
+        {{"-s", big}, 0},
+        {{"-e", big}, 0},
+        {{"-f", big}, 0},
+        {{"!", "-s", big}, 1},
+        {{big, "-ef", big}, 0},
+    });
 }
 
 TEST_F(LargeFiles, TimesPast32Bits)
 {
     if (!no_dated_files.empty())
         GTEST_SKIP() << no_dated_files;
+    std::vector<row> rows;
     for (const dated_file &a : dated) {
-        check("verit", {{"-e", path(a.name)}, 0, ""});
+        rows.push_back({{"-e", path(a.name)}, 0});
         for (const dated_file &b : dated) {
             if (&a == &b)
                 continue;
-            check("verit",
-                  {{path(a.name), "-nt", path(b.name)}, a.when > b.when ? 0 : 1,
-                   ""});
-            check("verit",
-                  {{path(a.name), "-ot", path(b.name)}, a.when < b.when ? 0 : 1,
-                   ""});
+            rows.push_back({{path(a.name), "-nt", path(b.name)},
+                            a.when > b.when ? 0 : 1});
+            rows.push_back({{path(a.name), "-ot", path(b.name)},
+                            a.when < b.when ? 0 : 1});
         }
     }
+    check(rows);
 }
 
 } // namespace
