@@ -3,10 +3,13 @@
 // SPDX-License-Identifier: ISC
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "packed_text.h"
-#include "run.h"
+#include "rows.h"
 
 #ifndef VERIT_BUG_REPORT_ADDRESS
 #error "VERIT_BUG_REPORT_ADDRESS must be the build's bug-report address"
@@ -174,38 +177,26 @@ show_env(const std::vector<std::string> &env)
     return s;
 }
 
-struct expected {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-void
-check_run(const std::string &argv0, const std::vector<std::string> &args,
-          const std::vector<std::string> &env, const expected &want)
+// A run under NAME with ENV as its whole environment.
+run_options
+named_in(const std::string &name, const std::vector<std::string> &env)
 {
-    SCOPED_TRACE(show_env(env) + argv0 + " " + show_args(args));
-    run_options o;
-    o.argv0 = argv0;
+    run_options o = named(name);
     o.env = env;
-    run_result r = run(args, o);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, want.status);
-    EXPECT_EQ(r.out, want.out);
-    EXPECT_EQ(r.err, want.err);
+    return o;
 }
 
-// What a lone operand gives when the scanner acts on it.
-expected
+// What the lone operand of C gives under NAME when the scanner acts on it.
+row
 when_scanned(const std::string &name, const scan_case &c)
 {
     switch (c.what) {
     case prints::help:
-        return {0, help_text(name), ""};
+        return {{c.operand}, 0, "", help_text(name)};
     case prints::version:
-        return {0, version_text, ""};
+        return {{c.operand}, 0, "", version_text};
     default:  // evaluated as a lone string
-        return {c.operand.empty() ? 1 : 0, "", ""};
+        return {{c.operand}, c.operand.empty() ? 1 : 0};
     }
 }
 
@@ -213,30 +204,40 @@ TEST(StandardOptions, TextsUnderTheirNames)
 {
     // The usage lines name the program as started; the version line never.
     for (std::string name : {"verit", "[", "/opt/bin/verit", "./["}) {
-        std::vector<std::string> help = {"--help"};
-        std::vector<std::string> version = {"--version"};
-        if (name == "[") {
-            help.push_back("]");
-            version.push_back("]");
-        }
-        check_run(name, help, environments[0], {0, help_text(name), ""});
-        check_run(name, version, environments[0], {0, version_text, ""});
+        std::vector<row> rows = {
+            {{"--help"}, 0, "", help_text(name)},
+            {{"--version"}, 0, "", version_text},
+        };
+        if (name == "[")
+            for (row &r : rows)
+                r.args.push_back("]");
+        check(rows, named(name));
     }
 }
 
 TEST(StandardOptions, ScannerTable)
 {
-    for (const auto &env : environments)
+    for (const auto &env : environments) {
+        SCOPED_TRACE(show_env(env));
+        std::vector<row> rows;
         for (const scan_case &c : scanner_table)
-            check_run("verit", {c.operand}, env, when_scanned("verit", c));
+            rows.push_back(when_scanned("verit", c));
+        check(rows, named_in("verit", env));
+    }
 }
 
 TEST(StandardOptions, ScannerTableInTheBracketForm)
 {
     // Closed by "]": the second offer scans, whatever the environment says.
-    for (const auto &env : environments)
-        for (const scan_case &c : scanner_table)
-            check_run("[", {c.operand, "]"}, env, when_scanned("[", c));
+    for (const auto &env : environments) {
+        SCOPED_TRACE(show_env(env));
+        std::vector<row> rows;
+        for (const scan_case &c : scanner_table) {
+            rows.push_back(when_scanned("[", c));
+            rows.back().args.push_back("]");
+        }
+        check(rows, named_in("[", env));
+    }
 }
 
 TEST(StandardOptions, BracketFormWithoutClosingBracket)
@@ -244,45 +245,44 @@ TEST(StandardOptions, BracketFormWithoutClosingBracket)
     // Only the first offer can act, and only while POSIXLY_CORRECT is
     // absent; otherwise one argument after "[" is status 1, silently.
     for (const auto &env : environments) {
+        SCOPED_TRACE(show_env(env));
         bool absent = env.size() == 1;
-        for (const scan_case &c : scanner_table) {
-            expected want = {1, "", ""};
-            if (absent && c.what != prints::nothing)
-                want = when_scanned("[", c);
-            check_run("[", {c.operand}, env, want);
-        }
+        std::vector<row> rows;
+        for (const scan_case &c : scanner_table)
+            rows.push_back(absent && c.what != prints::nothing
+                               ? when_scanned("[", c)
+                               : row{{c.operand}, 1});
+        check(rows, named_in("[", env));
     }
 }
 
 TEST(StandardOptions, SeveralOperandsNeverPrint)
 {
-    struct several {
-        std::string argv0;
-        std::vector<std::string> args;
-        int status;
-        std::string err;
+    const std::vector<row> ordinary = {
+        {{"--help", "x"}, 1, "argument expected\n"},
+        {{"x", "--help"}, 1, "argument expected\n"},
+        {{"--help", "--help"}, 1, "argument expected\n"},
+        {{"--version", "--help"}, 1, "argument expected\n"},
+        {{"--help", "]"}, 1, "argument expected\n"},
+        {{"!", "--help"}, 1},
+        {{"!", "--version"}, 1},
+        {{"-n", "--help"}, 0},
+        {{"--help", "=", "--help"}, 0},
+        {{"--version", "-o", "--help"}, 0},
+        {{"!", "!", "--help"}, 0},
     };
-    const several cases[] = {
-        {"verit", {"--help", "x"}, 1, "verit: argument expected\n"},
-        {"verit", {"x", "--help"}, 1, "verit: argument expected\n"},
-        {"verit", {"--help", "--help"}, 1, "verit: argument expected\n"},
-        {"verit", {"--version", "--help"}, 1, "verit: argument expected\n"},
-        {"verit", {"--help", "]"}, 1, "verit: argument expected\n"},
-        {"verit", {"!", "--help"}, 1, ""},
-        {"verit", {"!", "--version"}, 1, ""},
-        {"verit", {"-n", "--help"}, 0, ""},
-        {"verit", {"--help", "=", "--help"}, 0, ""},
-        {"verit", {"--version", "-o", "--help"}, 0, ""},
-        {"verit", {"!", "!", "--help"}, 0, ""},
-        {"[", {"--help", "x", "]"}, 1, "[: argument expected\n"},
-        {"[", {"x", "--version", "]"}, 1, "[: argument expected\n"},
-        {"[", {"--help", "]", "]"}, 1, "[: argument expected\n"},
-        {"[", {"--help", "x"}, 1, "[: missing `]'\n"},
-        {"[", {"--version", "--help"}, 1, "[: missing `]'\n"},
+    const std::vector<row> bracketed = {
+        {{"--help", "x", "]"}, 1, "argument expected\n"},
+        {{"x", "--version", "]"}, 1, "argument expected\n"},
+        {{"--help", "]", "]"}, 1, "argument expected\n"},
+        {{"--help", "x"}, 1, "missing `]'\n"},
+        {{"--version", "--help"}, 1, "missing `]'\n"},
     };
-    for (const auto &env : environments)
-        for (const several &c : cases)
-            check_run(c.argv0, c.args, env, {c.status, "", c.err});
+    for (const auto &env : environments) {
+        SCOPED_TRACE(show_env(env));
+        check(ordinary, named_in("verit", env));
+        check(bracketed, named_in("[", env));
+    }
 }
 
 // The packed form at its limits: repeats that overlap what they make, that
