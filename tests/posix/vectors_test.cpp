@@ -1,0 +1,161 @@
+// Argument vectors as long as the kernel passes, which must never cost a
+// signal: long chains, negation runs and deep groups.
+// SPDX-License-Identifier: ISC
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rows.h"
+
+namespace {
+
+// A row named for its failures, where the start of a long vector alone
+// does not tell one from another.
+struct long_row {
+    std::string label;
+    row r;
+};
+
+void
+check_long(const std::vector<long_row> &rows, const run_options &o = {})
+{
+    for (const long_row &l : rows) {
+        SCOPED_TRACE(l.label + " (" + std::to_string(l.r.args.size())
+                     + " elements)");
+        check(l.r, o);
+    }
+}
+
+// ---- Vectors near the system's limit ----
+//
+// A Windows command line holds at most 32,767 characters and a DOS
+// environment 32 KiB, so these are for POSIX alone; the Windows and DOS
+// tests keep the nesting bound.
+//
+// The kernel passes about 2 MiB of arguments and their pointers under the
+// default 8 MiB stack: some 10 bytes an element, so a 200,001-element chain
+// fits when its operands are empty, and an all-"x" one of 190,001 elements.
+
+std::vector<std::string>
+repeat(size_t n, std::vector<std::string> unit)
+{
+    std::vector<std::string> v;
+    v.reserve(n * unit.size());
+    for (size_t i = 0; i < n; ++i)
+        v.insert(v.end(), unit.begin(), unit.end());
+    return v;
+}
+
+std::vector<std::string>
+join(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// n groups, one inside the other, around the elements inside.
+std::vector<std::string>
+nested(size_t n, const std::vector<std::string> &inside,
+       const std::vector<std::string> &opener = {"("})
+{
+    return join(join(repeat(n, opener), inside), repeat(n, {")"}));
+}
+
+TEST(LongVectors, ChainsAreLoops)
+{
+    std::vector<std::string> last_x = chain(100001, "-o", "");
+    last_x.back() = "x";
+    std::vector<std::string> first_empty = chain(95001, "-a", "x");
+    first_empty.front() = "";
+    std::vector<std::string> last_empty = chain(95001, "-a", "x");
+    last_empty.back() = "";
+    std::vector<std::string> last_bad = chain(100001, "-a", "");
+    last_bad.back() = "-q";
+    std::vector<std::string> two_bad = chain(100001, "-a", "");
+    two_bad[2] = "-q";
+    two_bad[two_bad.size() - 3] = "-y";
+    // Operands stand at even indices, connectives at odd ones.
+    std::vector<std::string> mixed = chain(100001, "-o", "");
+    mixed[100001] = "-a";  // ... -o "" -a "" -o ...: still all false
+    std::vector<std::string> mixed_true = mixed;
+    mixed_true[100000] = "x";
+    mixed_true[100002] = "x";
+    check_long({
+        {"-o chain of 200,001, all empty", {chain(100001, "-o", ""), 1}},
+        {"-o chain of 200,001, only the last true", {last_x, 0}},
+        {"-a chain of 200,001, all empty", {chain(100001, "-a", ""), 1}},
+        {"-a chain of 190,001, all true", {chain(95001, "-a", "x"), 0}},
+        {"-a chain of 190,001, the first false", {first_empty, 1}},
+        {"-a chain of 190,001, the last false", {last_empty, 1}},
+        {"-a and -o mixed, 200,001, all false", {mixed, 1}},
+        {"-a and -o mixed, 200,001, one conjunction true", {mixed_true, 0}},
+        {"-a chain of 200,001 ending in a bad predicate",
+         {last_bad, 1, "-q: unary operator expected\n"}},
+        {"-a chain of 200,001 with two bad predicates",
+         {two_bad, 1, "-q: unary operator expected\n"}},
+        {"-o chain of x, then a bad integer",
+         {join(chain(95000, "-o", "x"), {"-o", "a", "-eq", "1"}), 1,
+          "integer expression expected before -eq\n"}},
+        {"-a chain of 200,000 ending in -a",
+         {join(chain(100000, "-a", ""), {"-a"}), 1, "argument expected\n"}},
+    });
+}
+
+TEST(LongVectors, NegationRunsAreLoops)
+{
+    check_long({
+        {"100,000 \"!\" then x", {join(repeat(100000, {"!"}), {"x"}), 0}},
+        {"100,001 \"!\" then x", {join(repeat(100001, {"!"}), {"x"}), 1}},
+        {"100,000 \"!\" then empty", {join(repeat(100000, {"!"}), {""}), 1}},
+        {"190,000 \"!\" then x", {join(repeat(190000, {"!"}), {"x"}), 0}},
+        {"190,000 \"!\" and nothing after",
+         {repeat(190000, {"!"}), 1, "argument expected\n"}},
+    });
+}
+
+TEST(LongVectors, GroupNestingIsBounded)
+{
+    std::vector<std::string> side_by_side = nested(1000, {"x"});
+    for (int i = 0; i < 49; ++i)
+        side_by_side = join(join(side_by_side, {"-a"}), nested(1000, {"x"}));
+    const std::string too_deep = "expression nested too deeply\n";
+    check_long({
+        {"1000 nested groups around x", {nested(1000, {"x"}), 0}},
+        {"1000 nested groups around empty", {nested(1000, {""}), 1}},
+        {"1000 nested groups around a conjunction",
+         {nested(1000, {"x", "-a", "-l", "abc", "-eq", "3"}), 0}},
+        {"1000 nested \"! (\" around x",
+         {nested(1000, {"x"}, {"!", "("}), 0}},
+        {"999 nested \"! (\" around x", {nested(999, {"x"}, {"!", "("}), 1}},
+        {"1000 nested \"( !\" around empty",
+         {nested(1000, {""}, {"(", "!"}), 1}},
+        {"50 runs of 1000 nested groups joined by -a", {side_by_side, 0}},
+        {"1001 nested groups around x", {nested(1001, {"x"}), 1, too_deep}},
+        {"1001 nested \"! (\" around x",
+         {nested(1001, {"x"}, {"!", "("}), 1, too_deep}},
+        {"1000 nested groups left open",
+         {join(repeat(1000, {"("}), {"x"}), 1, "')' expected\n"}},
+        {"150,000 \"(\"", {repeat(150000, {"("}), 1, too_deep}},
+        {"100,000 \"! (\"", {repeat(100000, {"!", "("}), 1, too_deep}},
+    });
+}
+
+TEST(LongVectors, BracketForm)
+{
+    std::vector<std::string> last_x = chain(100001, "-o", "");
+    last_x.back() = "x";
+    std::vector<long_row> rows = {
+        {"-o chain of 200,001, only the last true", {last_x, 0}},
+        {"1000 nested groups around x", {nested(1000, {"x"}), 0}},
+        {"1000 nested groups left open",
+         {join(repeat(1000, {"("}), {"x"}), 1, "')' expected, found ]\n"}},
+        {"150,000 \"(\"",
+         {repeat(150000, {"("}), 1, "expression nested too deeply\n"}},
+    };
+    for (long_row &l : rows)
+        l.r.args.push_back("]");
+    check_long(rows, named("["));
+}
+
+} // namespace
