@@ -1,9 +1,10 @@
-// What only POSIX streams show: the texts drawn on a live terminal, and the
-// system's texts translated.
+// What only POSIX streams show: a pipe without a reader and its signal, the
+// texts drawn on a live terminal, and the system's texts translated.
 // SPDX-License-Identifier: ISC
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,6 +25,31 @@
 #endif
 
 namespace {
+
+TEST(Streams, StdoutOnPipeWithoutReader)
+{
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    close(fds[0]);
+    run_options o;
+    o.stdout_fd = fds[1];
+    check({{"x"}, 0}, o);
+    // Writing the text ends the process by the signal, as in any pipeline.
+    for (const char *opt : {"--help", "--version"}) {
+        SCOPED_TRACE(opt);
+        run_result r = run({opt}, o);
+        EXPECT_EQ(r.signal, SIGPIPE);
+        EXPECT_EQ(r.out + r.err, "");
+    }
+    // With the signal ignored by whoever started it, the write fails.
+    o.ignore_sigpipe = true;
+    check({
+        {{"x"}, 0},
+        {{"--help"}, 1, "write error: Broken pipe\n"},
+        {{"--version"}, 1, "write error: Broken pipe\n"},
+    }, o);
+    close(fds[1]);
+}
 
 // The control case for the exit-time check: on a live terminal the text
 // arrives whole and the status stays 0. Wine's console draws on a terminal

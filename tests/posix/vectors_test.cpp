@@ -1,12 +1,18 @@
 // Argument vectors as long as the kernel passes, which must never cost a
-// signal: long chains, negation runs and deep groups.
+// signal: long chains and groups, the longest argument, vectors at ARG_MAX.
 // SPDX-License-Identifier: ISC
+#include <stdint.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "rows.h"
+#include "vector_limits.h"
 
 namespace {
 
@@ -156,6 +162,112 @@ TEST(LongVectors, BracketForm)
     for (long_row &l : rows)
         l.r.args.push_back("]");
     check_long(rows, named("["));
+}
+
+// ---- Sizes at the kernel's limits ----
+
+// 10^n - 1 modulo 2^32, read as a signed 32-bit number.
+int32_t
+nines_wrapped(size_t n)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i)
+        v = v * 10u + 9u;
+    return (int32_t)v;
+}
+
+TEST(Sizes, LargestSingleArgument)
+{
+    // A whole mebibyte is more than the kernel takes for one argument.
+    EXPECT_THROW(run({std::string(1 << 20, 'x')}), std::runtime_error);
+    const size_t n = largest_single_argument();
+    RecordProperty("largest_single_argument", (int)n);
+    printf("largest single argument the kernel accepts: %zu bytes\n", n);
+    ASSERT_GE(n, 4096u);
+
+    const std::string big(n, 'x');
+    const std::string nines(n, '9');
+    const std::string one = std::string(n - 1, '0') + "1";
+    check({
+        {{big}, 0},
+        {{"-n", big}, 0},
+        {{"-z", big}, 1},
+        {{big, "=", big}, 0},
+        {{big, "!=", big}, 1},
+        {{"-l", big, "-eq", std::to_string(n)}, 0},
+        {{"-l", big, "=", std::to_string(n)}, 0},
+        {{one, "-eq", "1"}, 0},
+        {{nines, "-eq", std::to_string(nines_wrapped(n))}, 0},
+        {{big, "-eq", "0"}, 1, "integer expression expected before -eq\n"},
+        {{"-e", big}, 1},
+        {{"-x", big}, 1},
+        {{big, "-nt", big}, 1},
+        {{"x", big, "z"}, 1, big + ": binary operator expected\n"},
+    });
+}
+
+// Appends "x -a x -a ..." (or another connective) until the vector with
+// TAIL after it comes within SLACK bytes of the limit; the chain always
+// ends in an operand.
+void
+fill_with_chain(std::vector<std::string> &args, size_t limit, size_t slack,
+                const std::vector<std::string> &tail = {},
+                const std::string &connective = "-a")
+{
+    run_options o;
+    size_t cost = vector_cost(args, o) + vector_cost(tail, o)
+                  - vector_cost({}, o);
+    const size_t pair = (connective.size() + 1 + sizeof(char *))
+                        + (2 + sizeof(char *));
+    args.push_back("x");
+    cost += 2 + sizeof(char *);
+    while (cost + pair + slack <= limit) {
+        args.push_back(connective);
+        args.push_back("x");
+        cost += pair;
+    }
+    args.insert(args.end(), tail.begin(), tail.end());
+}
+
+TEST(Sizes, VectorCloseToArgMax)
+{
+    const size_t limit = (size_t)sysconf(_SC_ARG_MAX);
+    const size_t slack = 4096;
+
+    // A flat chain: true, and just over the limit it cannot be started.
+    std::vector<std::string> flat;
+    fill_with_chain(flat, limit, slack);
+    EXPECT_GT(flat.size(), limit / 20);
+    check({flat, 0});
+    std::vector<std::string> over = flat;
+    over.insert(over.end(), 2 * slack / 10, "-a");
+    EXPECT_THROW(run(over), std::runtime_error);
+
+    // 1000 groups open at once around the rest of the vector.
+    std::vector<std::string> deep(1000, "(");
+    fill_with_chain(deep, limit, slack, std::vector<std::string>(1000, ")"));
+    check({deep, 0});
+    deep.push_back("]");
+    check({deep, 0}, named("["));
+
+    // "!" before each of the 1000 groups: an even number of negations.
+    std::vector<std::string> negated = repeat(1000, {"!", "("});
+    fill_with_chain(negated, limit, slack,
+                    std::vector<std::string>(1000, ")"));
+    check({negated, 0});
+
+    // Nothing but "(" up to the limit ends in the nesting diagnostic.
+    const size_t n = (limit - slack) / (2 + sizeof(char *));
+    check({std::vector<std::string>(n, "("), 1,
+           "expression nested too deeply\n"});
+    // A "!" run of the same length: n "!" and one operand.
+    std::vector<std::string> bangs(n - 1, "!");
+    bangs.push_back("x");
+    check({bangs, (n - 1) % 2 == 0 ? 0 : 1});
+    // No short-circuit: the last element of a long "-o" chain is evaluated.
+    std::vector<std::string> ored;
+    fill_with_chain(ored, limit, slack, {"-o", "5", "-eq", "y"}, "-o");
+    check({ored, 1, "integer expression expected after -eq\n"});
 }
 
 } // namespace
