@@ -24,12 +24,20 @@ void
 check(const row &r, const run_options &base, const row_runner &how)
 {
     const run_options &o = r.options ? *r.options : base;
-    SCOPED_TRACE(shown_run(r.args, o));
+    SCOPED_TRACE(shown_run(r.args, o)
+                 + (r.label.empty() ? "" : " (" + r.label + ")"));
     run_result got = how(r.args, o);
     EXPECT_EQ(got.signal, 0);
     EXPECT_EQ(got.status, r.status);
     EXPECT_EQ(got.out, r.out);
     EXPECT_EQ(got.err, r.err.empty() ? "" : o.argv0 + ": " + r.err);
+}
+
+row
+labelled(const std::string &label, row r)
+{
+    r.label = label;
+    return r;
 }
 
 void
@@ -76,14 +84,4 @@ is_write_error(const std::string &err, const std::string &name, int errnum)
     const std::string head = name + ": write error";
     return err == head + ": " + strerror(errnum) + "\n"
            || (target_is_windows() && err == head + "\n");
-}
-
-void
-check(const std::string &argv0, const row &c, const run_options &base,
-      const std::string &label)
-{
-    SCOPED_TRACE(label);
-    run_options o = base;
-    o.argv0 = argv0;
-    check(c, o);
 }

@@ -17,7 +17,12 @@ struct row {
     std::string out = "";
     // How it runs when not as the table's rows do.
     std::optional<run_options> options = std::nullopt;
+    // What names it in a failure where its vector alone does not.
+    std::string label = "";
 };
+
+/// R named LABEL.
+row labelled(const std::string &label, row r);
 
 /// How a table runs its rows: run(), unless a room has its own way.
 using row_runner = std::function<run_result(const std::vector<std::string> &,
@@ -49,8 +54,3 @@ std::vector<std::string> chain(size_t operands, const std::string &op,
 /// the last, only the error indicator is left to tell.
 bool is_write_error(const std::string &err, const std::string &name,
                     int errnum);
-
-// ---- Until every table is a table of rows ----
-using cli_case = row;
-void check(const std::string &argv0, const row &c,
-           const run_options &base = {}, const std::string &label = "");

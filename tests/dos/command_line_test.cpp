@@ -151,20 +151,23 @@ TEST(Dos, EnvironmentBlock)
     std::string full_tail = " x" + std::string(120, ' ') + " y z";
     ASSERT_EQ(full_tail.size(), 126u);
     dos_options d = in_folder("A:\\");
-    check_labelled({
-        {"no variables", {{" x y z"}, 1, y, "", typed({})}},
-        {"an empty string first", {{" x y z"}, 1, y, "", typed({"", "A=1"})}},
-        {"a short tail, CMDLINE left over",
-         {{" x y z"}, 1, y, "", typed({"CMDLINE=V a b c"})}},
+    check({
+        labelled("no variables", {{" x y z"}, 1, y, "", typed({})}),
+        labelled("an empty string first",
+                 {{" x y z"}, 1, y, "", typed({"", "A=1"})}),
+        labelled("a short tail, CMDLINE left over",
+                 {{" x y z"}, 1, y, "", typed({"CMDLINE=V a b c"})}),
     }, {}, typed_tail(d));
     d.tail_length = 0x7f;
-    check_labelled({
-        {"CMDLINE after an empty string",
-         {{" a"}, 1, y, "", typed({"", "CMDLINE=V x y z"}, "V")}},
-        {"CMDLINE=", {{" a"}, 1, "", "", typed({"CMDLINE="})}},
-        {"7Fh, no CMDLINE", {{full_tail}, 1, y, "", typed()}},
-        {"7Fh, a short tail, no CMDLINE", {{" x y z"}, 1, y, "", typed()}},
-        {"7Fh, XCMDLINE", {{full_tail}, 1, y, "", typed({"XCMDLINE=V a"})}},
+    check({
+        labelled("CMDLINE after an empty string",
+                 {{" a"}, 1, y, "", typed({"", "CMDLINE=V x y z"}, "V")}),
+        labelled("CMDLINE=", {{" a"}, 1, "", "", typed({"CMDLINE="})}),
+        labelled("7Fh, no CMDLINE", {{full_tail}, 1, y, "", typed()}),
+        labelled("7Fh, a short tail, no CMDLINE",
+                 {{" x y z"}, 1, y, "", typed()}),
+        labelled("7Fh, XCMDLINE",
+                 {{full_tail}, 1, y, "", typed({"XCMDLINE=V a"})}),
     }, {}, typed_tail(d));
 }
 
@@ -279,13 +282,13 @@ TEST(Dos, ChainThroughCmdline)
     last_empty.back() = "";
     std::vector<std::string> last_bad = chain(2000, "-a", "x");
     last_bad.back() = "-q";
-    check_labelled({
-        {"-a chain of 2000 x", {chain(2000, "-a", "x"), 0}},
-        {"-a chain of 2000, the last empty", {last_empty, 1}},
-        {"-a chain of 2000 ending in -q",
-         {last_bad, 1, "-q: unary operator expected\n"}},
-        {"-o chain of 2000 x", {chain(2000, "-o", "x"), 0}},
-        {"-o chain of 2000 empty", {chain(2000, "-o", ""), 1}},
+    check({
+        labelled("-a chain of 2000 x", {chain(2000, "-a", "x"), 0}),
+        labelled("-a chain of 2000, the last empty", {last_empty, 1}),
+        labelled("-a chain of 2000 ending in -q",
+                 {last_bad, 1, "-q: unary operator expected\n"}),
+        labelled("-o chain of 2000 x", {chain(2000, "-o", "x"), 0}),
+        labelled("-o chain of 2000 empty", {chain(2000, "-o", ""), 1}),
     });
 }
 
@@ -305,13 +308,14 @@ TEST(Dos, NestingBound)
     bracketed.push_back("]");
     std::vector<std::string> open_groups(1000, "(");
     open_groups.push_back("x");
-    check_labelled({
-        {"1000 nested groups", {nested(1000), 0}},
-        {"1001 nested groups",
-         {nested(1001), 1, "expression nested too deeply\n"}},
-        {"1000 groups left open", {open_groups, 1, "')' expected\n"}},
-        {"1000 nested groups, bracketed",
-         {bracketed, 0, "", "", named("[")}},
+    check({
+        labelled("1000 nested groups", {nested(1000), 0}),
+        labelled("1001 nested groups",
+                 {nested(1001), 1, "expression nested too deeply\n"}),
+        labelled("1000 groups left open",
+                 {open_groups, 1, "')' expected\n"}),
+        labelled("1000 nested groups, bracketed",
+                 {bracketed, 0, "", "", named("[")}),
     });
 }
 

@@ -22,16 +22,6 @@ typed(const std::vector<std::string> &env, const std::string &name)
     return o;
 }
 
-void
-check_labelled(const std::vector<labelled_row> &rows,
-               const run_options &base, const row_runner &how)
-{
-    for (const labelled_row &l : rows) {
-        SCOPED_TRACE(l.label);
-        check(l.r, base, how);
-    }
-}
-
 std::string
 shown_calls(const dos_result &r)
 {

@@ -1,4 +1,4 @@
-// What the DOS tests share: tail runs, labelled rows, traced calls.
+// What the DOS tests share: the options of tail runs, and traced calls.
 // SPDX-License-Identifier: ISC
 #pragma once
 
@@ -21,18 +21,6 @@ dos_options in_folder(const std::string &cwd);
 /// environment ENV, whose diagnostics begin with NAME.
 run_options typed(const std::vector<std::string> &env = {"LC_ALL=C"},
                   const std::string &name = program_name);
-
-/// A row that its name and vector alone do not tell from the others of
-/// its table (an environment, a vector shown cut short), and what does.
-struct labelled_row {
-    std::string label;
-    row r;
-};
-
-/// Each row as check() runs it, its label naming a failure.
-void check_labelled(const std::vector<labelled_row> &rows,
-                    const run_options &base = {},
-                    const row_runner &how = run);
 
 /// The calls of a traced run, for a failure's message:
 /// 4E00 ["tool.sh"], 4C01.

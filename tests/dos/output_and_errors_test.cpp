@@ -220,13 +220,14 @@ TEST(Dos, RuntimeFailures)
         {{" @MANY.RSP"}, 1, big},
     }, typed(), typed_tail(d));
     d.tail_length = 0x7f;
-    check_labelled({
-        {"nested, from CMDLINE",
-         {{" a"}, 1, deep, "",
-          typed({"CMDLINE=C:\\X\\V.EXE @A:\\SELF.RSP"}, "C:\\X\\V.EXE")}},
-        {"too long, from CMDLINE",
-         {{" a"}, 1, big, "",
-          typed({"CMDLINE=\"A B\" @A:\\MANY.RSP"}, "A B")}},
+    check({
+        labelled("nested, from CMDLINE",
+                 {{" a"}, 1, deep, "",
+                  typed({"CMDLINE=C:\\X\\V.EXE @A:\\SELF.RSP"},
+                        "C:\\X\\V.EXE")}),
+        labelled("too long, from CMDLINE",
+                 {{" a"}, 1, big, "",
+                  typed({"CMDLINE=\"A B\" @A:\\MANY.RSP"}, "A B")}),
     }, {}, typed_tail(d));
 }
 

@@ -16,23 +16,6 @@
 
 namespace {
 
-// A row named for its failures, where the start of a long vector alone
-// does not tell one from another.
-struct long_row {
-    std::string label;
-    row r;
-};
-
-void
-check_long(const std::vector<long_row> &rows, const run_options &o = {})
-{
-    for (const long_row &l : rows) {
-        SCOPED_TRACE(l.label + " (" + std::to_string(l.r.args.size())
-                     + " elements)");
-        check(l.r, o);
-    }
-}
-
 // ---- Vectors near the system's limit ----
 //
 // A Windows command line holds at most 32,767 characters and a DOS
@@ -87,36 +70,44 @@ TEST(LongVectors, ChainsAreLoops)
     std::vector<std::string> mixed_true = mixed;
     mixed_true[100000] = "x";
     mixed_true[100002] = "x";
-    check_long({
-        {"-o chain of 200,001, all empty", {chain(100001, "-o", ""), 1}},
-        {"-o chain of 200,001, only the last true", {last_x, 0}},
-        {"-a chain of 200,001, all empty", {chain(100001, "-a", ""), 1}},
-        {"-a chain of 190,001, all true", {chain(95001, "-a", "x"), 0}},
-        {"-a chain of 190,001, the first false", {first_empty, 1}},
-        {"-a chain of 190,001, the last false", {last_empty, 1}},
-        {"-a and -o mixed, 200,001, all false", {mixed, 1}},
-        {"-a and -o mixed, 200,001, one conjunction true", {mixed_true, 0}},
-        {"-a chain of 200,001 ending in a bad predicate",
-         {last_bad, 1, "-q: unary operator expected\n"}},
-        {"-a chain of 200,001 with two bad predicates",
-         {two_bad, 1, "-q: unary operator expected\n"}},
-        {"-o chain of x, then a bad integer",
-         {join(chain(95000, "-o", "x"), {"-o", "a", "-eq", "1"}), 1,
-          "integer expression expected before -eq\n"}},
-        {"-a chain of 200,000 ending in -a",
-         {join(chain(100000, "-a", ""), {"-a"}), 1, "argument expected\n"}},
+    check({
+        labelled("-o chain of 200,001, all empty",
+                 {chain(100001, "-o", ""), 1}),
+        labelled("-o chain of 200,001, only the last true", {last_x, 0}),
+        labelled("-a chain of 200,001, all empty",
+                 {chain(100001, "-a", ""), 1}),
+        labelled("-a chain of 190,001, all true", {chain(95001, "-a", "x"), 0}),
+        labelled("-a chain of 190,001, the first false", {first_empty, 1}),
+        labelled("-a chain of 190,001, the last false", {last_empty, 1}),
+        labelled("-a and -o mixed, 200,001, all false", {mixed, 1}),
+        labelled("-a and -o mixed, 200,001, one conjunction true",
+                 {mixed_true, 0}),
+        labelled("-a chain of 200,001 ending in a bad predicate",
+                 {last_bad, 1, "-q: unary operator expected\n"}),
+        labelled("-a chain of 200,001 with two bad predicates",
+                 {two_bad, 1, "-q: unary operator expected\n"}),
+        labelled("-o chain of x, then a bad integer",
+                 {join(chain(95000, "-o", "x"), {"-o", "a", "-eq", "1"}), 1,
+                  "integer expression expected before -eq\n"}),
+        labelled("-a chain of 200,000 ending in -a",
+                 {join(chain(100000, "-a", ""), {"-a"}), 1,
+                  "argument expected\n"}),
     });
 }
 
 TEST(LongVectors, NegationRunsAreLoops)
 {
-    check_long({
-        {"100,000 \"!\" then x", {join(repeat(100000, {"!"}), {"x"}), 0}},
-        {"100,001 \"!\" then x", {join(repeat(100001, {"!"}), {"x"}), 1}},
-        {"100,000 \"!\" then empty", {join(repeat(100000, {"!"}), {""}), 1}},
-        {"190,000 \"!\" then x", {join(repeat(190000, {"!"}), {"x"}), 0}},
-        {"190,000 \"!\" and nothing after",
-         {repeat(190000, {"!"}), 1, "argument expected\n"}},
+    check({
+        labelled("100,000 \"!\" then x",
+                 {join(repeat(100000, {"!"}), {"x"}), 0}),
+        labelled("100,001 \"!\" then x",
+                 {join(repeat(100001, {"!"}), {"x"}), 1}),
+        labelled("100,000 \"!\" then empty",
+                 {join(repeat(100000, {"!"}), {""}), 1}),
+        labelled("190,000 \"!\" then x",
+                 {join(repeat(190000, {"!"}), {"x"}), 0}),
+        labelled("190,000 \"!\" and nothing after",
+                 {repeat(190000, {"!"}), 1, "argument expected\n"}),
     });
 }
 
@@ -126,24 +117,27 @@ TEST(LongVectors, GroupNestingIsBounded)
     for (int i = 0; i < 49; ++i)
         side_by_side = join(join(side_by_side, {"-a"}), nested(1000, {"x"}));
     const std::string too_deep = "expression nested too deeply\n";
-    check_long({
-        {"1000 nested groups around x", {nested(1000, {"x"}), 0}},
-        {"1000 nested groups around empty", {nested(1000, {""}), 1}},
-        {"1000 nested groups around a conjunction",
-         {nested(1000, {"x", "-a", "-l", "abc", "-eq", "3"}), 0}},
-        {"1000 nested \"! (\" around x",
-         {nested(1000, {"x"}, {"!", "("}), 0}},
-        {"999 nested \"! (\" around x", {nested(999, {"x"}, {"!", "("}), 1}},
-        {"1000 nested \"( !\" around empty",
-         {nested(1000, {""}, {"(", "!"}), 1}},
-        {"50 runs of 1000 nested groups joined by -a", {side_by_side, 0}},
-        {"1001 nested groups around x", {nested(1001, {"x"}), 1, too_deep}},
-        {"1001 nested \"! (\" around x",
-         {nested(1001, {"x"}, {"!", "("}), 1, too_deep}},
-        {"1000 nested groups left open",
-         {join(repeat(1000, {"("}), {"x"}), 1, "')' expected\n"}},
-        {"150,000 \"(\"", {repeat(150000, {"("}), 1, too_deep}},
-        {"100,000 \"! (\"", {repeat(100000, {"!", "("}), 1, too_deep}},
+    check({
+        labelled("1000 nested groups around x", {nested(1000, {"x"}), 0}),
+        labelled("1000 nested groups around empty", {nested(1000, {""}), 1}),
+        labelled("1000 nested groups around a conjunction",
+                 {nested(1000, {"x", "-a", "-l", "abc", "-eq", "3"}), 0}),
+        labelled("1000 nested \"! (\" around x",
+                 {nested(1000, {"x"}, {"!", "("}), 0}),
+        labelled("999 nested \"! (\" around x",
+                 {nested(999, {"x"}, {"!", "("}), 1}),
+        labelled("1000 nested \"( !\" around empty",
+                 {nested(1000, {""}, {"(", "!"}), 1}),
+        labelled("50 runs of 1000 nested groups joined by -a",
+                 {side_by_side, 0}),
+        labelled("1001 nested groups around x",
+                 {nested(1001, {"x"}), 1, too_deep}),
+        labelled("1001 nested \"! (\" around x",
+                 {nested(1001, {"x"}, {"!", "("}), 1, too_deep}),
+        labelled("1000 nested groups left open",
+                 {join(repeat(1000, {"("}), {"x"}), 1, "')' expected\n"}),
+        labelled("150,000 \"(\"", {repeat(150000, {"("}), 1, too_deep}),
+        labelled("100,000 \"! (\"", {repeat(100000, {"!", "("}), 1, too_deep}),
     });
 }
 
@@ -151,17 +145,18 @@ TEST(LongVectors, BracketForm)
 {
     std::vector<std::string> last_x = chain(100001, "-o", "");
     last_x.back() = "x";
-    std::vector<long_row> rows = {
-        {"-o chain of 200,001, only the last true", {last_x, 0}},
-        {"1000 nested groups around x", {nested(1000, {"x"}), 0}},
-        {"1000 nested groups left open",
-         {join(repeat(1000, {"("}), {"x"}), 1, "')' expected, found ]\n"}},
-        {"150,000 \"(\"",
-         {repeat(150000, {"("}), 1, "expression nested too deeply\n"}},
+    std::vector<row> rows = {
+        labelled("-o chain of 200,001, only the last true", {last_x, 0}),
+        labelled("1000 nested groups around x", {nested(1000, {"x"}), 0}),
+        labelled("1000 nested groups left open",
+                 {join(repeat(1000, {"("}), {"x"}), 1,
+                  "')' expected, found ]\n"}),
+        labelled("150,000 \"(\"",
+                 {repeat(150000, {"("}), 1, "expression nested too deeply\n"}),
     };
-    for (long_row &l : rows)
-        l.r.args.push_back("]");
-    check_long(rows, named("["));
+    for (row &r : rows)
+        r.args.push_back("]");
+    check(rows, named("["));
 }
 
 // ---- Sizes at the kernel's limits ----
