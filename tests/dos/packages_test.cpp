@@ -1,7 +1,6 @@
 // The two DOS packages: the .zip, and FreeDOS's with its record.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "packages.h"
 #include "rows.h"
 #include "run.h"
 #include "support.h"
@@ -23,42 +23,23 @@
 
 namespace {
 
-// Why the package NAME beside verit.exe cannot be tested (not packed, or
-// packed before verit.exe was built), or "".
+// The folder of verit.exe, where the build packs it.
 std::string
-package_missing(const std::string &build, const std::string &name)
+build_folder()
 {
-    struct stat zip_st, bin_st;
-    if (stat((build + "/" + name).c_str(), &zip_st) != 0)
-        return "no " + name + " in " + build
-               + "; pack it with: cmake --build BUILD --target package";
-    if (stat(verit_path(), &bin_st) == 0
-        && zip_st.st_mtime < bin_st.st_mtime)
-        return name + " is older than " + verit_path() + "; pack it again";
-    return "";
+    const std::string bin = verit_path();
+    return bin.substr(0, bin.rfind('/'));
 }
 
-// The package NAME beside verit.exe, unpacked into the folder ROOT.
-void
-unpack(const std::string &build, const std::string &name,
-       const std::string &root)
+// The package NAME beside verit.exe; when it cannot be tested, the test is
+// skipped (or failed where CI asks for the packages).
+std::string
+required_package(const std::string &name)
 {
-    std::string command = "cd '" + root + "' && cmake -E tar xf '" + build
-                          + "/" + name + "'";
-    EXPECT_EQ(system(command.c_str()), 0) << command;
-}
-
-// Skips the test when the package NAME is not there to test, or fails it
-// where CI asks for the packages.
-void
-require_package(const std::string &build, const std::string &name)
-{
-    const std::string why = package_missing(build, name);
-    if (why.empty())
-        return;
-    if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
-        FAIL() << why;
-    GTEST_SKIP() << why;
+    const std::string path = build_folder() + "/" + name;
+    skip_or_require(package_missing(
+        path, path, "pack it with: cmake --build BUILD --target package"));
+    return path;
 }
 
 // The files below ROOT, as paths with "/", sorted.
@@ -86,13 +67,6 @@ files_below(const std::string &root, const std::string &prefix = "")
     return names;
 }
 
-std::string
-build_folder()
-{
-    const std::string bin = verit_path();
-    return bin.substr(0, bin.rfind('/'));
-}
-
 // The texts a DOS package holds: the manual only when mandoc made it.
 std::vector<std::string>
 package_texts()
@@ -108,28 +82,23 @@ package_texts()
 void
 skip_without_manual()
 {
-    if (VERIT_PACKAGE_MANUAL)
-        return;
-    const char *why = "the packages hold no VERIT.TXT: mandoc was not "
-                      "installed when the build was configured (Debian: "
-                      "mandoc)";
-    if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
-        FAIL() << why;
-    GTEST_SKIP() << why;
+    if (!VERIT_PACKAGE_MANUAL)
+        skip_or_require("the packages hold no VERIT.TXT: mandoc was not "
+                        "installed when the build was configured (Debian: "
+                        "mandoc)");
 }
 
 // The .zip as users get it, once the build has packed it: VERIT.EXE, the
 // manual, the README and the LICENSE as DOS text, and VERIT.EXE answering.
 TEST(Dos, Package)
 {
-    const std::string build = build_folder();
-    const std::string zip = "verit-" VERIT_PACKAGE_VERSION "-DOS.zip";
-    require_package(build, zip);
+    const std::string zip =
+        required_package("verit-" VERIT_PACKAGE_VERSION "-DOS.zip");
     if (IsSkipped() || HasFatalFailure())
         return;
     temp_folder unpacked("dos-zip");
     const std::string &root = unpacked.path();
-    unpack(build, zip, root);
+    ASSERT_NO_FATAL_FAILURE(unpack(zip, root));
     const std::vector<std::string> texts = package_texts();
     std::vector<std::string> expected = texts;
     expected.push_back("VERIT.EXE");
@@ -199,13 +168,12 @@ is_iso_date(const std::string &text)
 // DOC\VERIT.
 TEST(Dos, FreeDosPackage)
 {
-    const std::string build = build_folder();
-    require_package(build, "verit.zip");
+    const std::string zip = required_package("verit.zip");
     if (IsSkipped() || HasFatalFailure())
         return;
     temp_folder unpacked("dos-zip");
     const std::string &root = unpacked.path();
-    unpack(build, "verit.zip", root);
+    ASSERT_NO_FATAL_FAILURE(unpack(zip, root));
     std::vector<std::string> expected = {"APPINFO/VERIT.LSM",
                                          "BIN/VERIT.EXE"};
     for (const std::string &text : package_texts())
@@ -214,7 +182,7 @@ TEST(Dos, FreeDosPackage)
     EXPECT_EQ(read_file(root + "/BIN/VERIT.EXE"), read_file(verit_path()));
     for (const std::string &text : package_texts())
         EXPECT_EQ(read_file(root + "/DOC/VERIT/" + text),
-                  read_file(build + "/dos-package/" + text))
+                  read_file(build_folder() + "/dos-package/" + text))
             << text;
 
     std::vector<std::string> lines =

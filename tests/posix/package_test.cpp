@@ -1,11 +1,9 @@
 // The ways in, as users take them: the .deb, cmake --install and the
 // tarball, the trees they make, and the uninstall script of a prefix.
 // SPDX-License-Identifier: ISC
-#include <dirent.h>
 #include <ftw.h>
 #include <spawn.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "packages.h"
 #include "rows.h"
 #include "support.h"
 
@@ -35,32 +34,11 @@ extern char **environ;
 
 namespace {
 
-// The newest PREFIX*SUFFIX in the package folder, or "".
+// The newest PREFIX*SUFFIX in the package folder.
 std::string
 find_package(const std::string &prefix, const std::string &suffix)
 {
-    std::string best;
-    time_t best_time = 0;
-    DIR *dir = opendir(VERIT_PACKAGE_DIR);
-    if (dir == nullptr)
-        return best;
-    while (struct dirent *e = readdir(dir)) {
-        std::string name = e->d_name;
-        if (name.rfind(prefix, 0) != 0
-            || name.size() < prefix.size() + suffix.size()
-            || name.compare(name.size() - suffix.size(), suffix.size(),
-                            suffix)
-                   != 0)
-            continue;
-        std::string path = std::string(VERIT_PACKAGE_DIR) + "/" + name;
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && st.st_mtime >= best_time) {
-            best = path;
-            best_time = st.st_mtime;
-        }
-    }
-    closedir(dir);
-    return best;
+    return newest_package(VERIT_PACKAGE_DIR, prefix, suffix);
 }
 
 // Why a package cannot be tested here (none, or older than the binary), or
@@ -68,15 +46,9 @@ find_package(const std::string &prefix, const std::string &suffix)
 std::string
 package_missing(const std::string &path, const std::string &pattern)
 {
-    struct stat pkg_st, bin_st;
-    if (path.empty())
-        return "no " + pattern + " in " VERIT_PACKAGE_DIR
-               "; build it with: cmake --workflow --preset package";
-    if (stat(path.c_str(), &pkg_st) == 0 && stat(verit_path(), &bin_st) == 0
-        && pkg_st.st_mtime < bin_st.st_mtime)
-        return path + " is older than " + verit_path()
-               + "; package again with: cmake --workflow --preset package";
-    return "";
+    return ::package_missing(
+        path, pattern + " in " VERIT_PACKAGE_DIR,
+        "build it with: cmake --workflow --preset package");
 }
 
 int
@@ -104,19 +76,15 @@ class Package : public testing::Test {
     void
     SetUp() override
     {
-        // CI asks for the package; a plain test run does without one.
-        bool required = getenv("VERIT_PACKAGE_REQUIRED") != nullptr;
         const std::string name = std::string("verit_") + VERIT_PACKAGE_VERSION
                                  + "_";
         std::string deb = find_package(name, ".deb");
         std::string why = package_missing(deb, name + "*.deb");
         if (why.empty() && !on_path("dpkg-deb"))
             why = "dpkg-deb is not installed, so the .deb cannot be unpacked";
-        if (!why.empty()) {
-            if (required)
-                FAIL() << why;
-            GTEST_SKIP() << why;
-        }
+        skip_or_require(why);
+        if (IsSkipped() || HasFatalFailure())
+            return;
 
         ASSERT_EQ(spawn_and_wait({"dpkg-deb", "-x", deb, root.path()}), 0)
             << "dpkg-deb -x " << deb;
@@ -402,15 +370,10 @@ TEST_F(Install, TarballHoldsTheSameTree)
     const std::string name = std::string("verit-") + VERIT_PACKAGE_VERSION
                              + "-";
     std::string tarball = find_package(name, ".tar.gz");
-    std::string why = package_missing(tarball, name + "*.tar.gz");
-    if (!why.empty()) {
-        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
-            FAIL() << why;
-        GTEST_SKIP() << why;
-    }
-    std::string command = "cd '" + root.path() + "' && '" VERIT_CMAKE "' -E tar xf '"
-                          + tarball + "'";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
+    skip_or_require(package_missing(tarball, name + "*.tar.gz"));
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_NO_FATAL_FAILURE(unpack(tarball, root.path()));
     std::string base = tarball.substr(tarball.rfind('/') + 1);
     std::string top = root.at(base.substr(0, base.size() - 7));
     std::set<std::string> dirs;

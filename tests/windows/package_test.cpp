@@ -1,12 +1,9 @@
 // The Windows .zip as users get it: both programs, the README, the licence,
 // the manual as HTML, and "[.exe" answering in the bracket form.
 // SPDX-License-Identifier: ISC
-#include <dirent.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <string>
 
+#include "packages.h"
 #include "windows_fixture.h"
 
 #ifndef VERIT_PACKAGE_VERSION
@@ -18,60 +15,26 @@
 
 namespace {
 
-// The newest verit-VERSION-Windows-*.zip in DIR, or "".
-std::string
-find_zip(const std::string &dir)
-{
-    const std::string prefix = std::string("verit-") + VERIT_PACKAGE_VERSION
-                               + "-Windows-";
-    std::string best;
-    time_t best_time = 0;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return best;
-    while (dirent *e = readdir(d)) {
-        std::string name = e->d_name;
-        struct stat st;
-        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 4
-            && name.compare(name.size() - 4, 4, ".zip") == 0
-            && stat((dir + "/" + name).c_str(), &st) == 0
-            && st.st_mtime >= best_time) {
-            best = name;
-            best_time = st.st_mtime;
-        }
-    }
-    closedir(d);
-    return best;
-}
-
 // The .zip once the build has packed it (the workflows pack before they
 // test): unpacked, its files as they should be, and its "[.exe" run.
 TEST_F(Windows, Package)
 {
     const std::string bin = verit_path();
     const std::string build = bin.substr(0, bin.rfind('/'));
-    const std::string zip = find_zip(build);
-    struct stat zip_st, bin_st;
-    std::string why;
-    if (zip.empty())
-        why = "no verit-*-Windows-*.zip in " + build
-              + "; pack it with: cmake --build BUILD --target package";
-    else if (stat((build + "/" + zip).c_str(), &zip_st) == 0
-             && stat(bin.c_str(), &bin_st) == 0
-             && zip_st.st_mtime < bin_st.st_mtime)
-        why = zip + " is older than " + bin + "; pack it again";
-    if (!why.empty()) {
-        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
-            FAIL() << why;
-        GTEST_SKIP() << why;
-    }
+    const std::string prefix =
+        std::string("verit-") + VERIT_PACKAGE_VERSION + "-Windows-";
+    const std::string zip = newest_package(build, prefix, ".zip");
+    skip_or_require(package_missing(
+        zip, prefix + "*.zip in " + build,
+        "pack it with: cmake --build BUILD --target package"));
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     const std::string root = at("unpacked");
     make_dir(root, 0755);
-    std::string command = "cd '" + root + "' && cmake -E tar xf '" + build
-                          + "/" + zip + "'";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
-    const std::string top = root + "/" + zip.substr(0, zip.size() - 4);
+    ASSERT_NO_FATAL_FAILURE(unpack(zip, root));
+    const std::string name = zip.substr(zip.rfind('/') + 1);
+    const std::string top = root + "/" + name.substr(0, name.size() - 4);
     const std::string exe = read_file(top + "/verit.exe");
     EXPECT_GT(exe.size(), 1000u);
     EXPECT_EQ(exe.substr(0, 2), "MZ");
@@ -92,14 +55,10 @@ TEST_F(Windows, Package)
               {{"3", "-lt", "5"}, 1, "missing `]'\n"},
           },
           o);
-    if (!VERIT_PACKAGE_MANUAL) {
-        const char *no_manual = "the .zip holds no verit.html: mandoc was not "
-                                "installed when the build was configured "
-                                "(Debian: mandoc)";
-        if (getenv("VERIT_PACKAGE_REQUIRED") != nullptr)
-            FAIL() << no_manual;
-        GTEST_SKIP() << no_manual;
-    }
+    if (!VERIT_PACKAGE_MANUAL)
+        skip_or_require("the .zip holds no verit.html: mandoc was not "
+                        "installed when the build was configured (Debian: "
+                        "mandoc)");
 }
 
 } // namespace
