@@ -15,10 +15,6 @@ function(verit_host_project name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "TESTS;EXCLUDE_FROM_ALL"
         "SOURCE_DIR" "DEPENDS;ARGS")
     set(dir "${PROJECT_BINARY_DIR}/${name}")
-    set(exclude FALSE)
-    if(arg_EXCLUDE_FROM_ALL)
-        set(exclude TRUE)
-    endif()
     ExternalProject_Add(${name}
         SOURCE_DIR "${arg_SOURCE_DIR}"
         BINARY_DIR "${dir}"
@@ -30,7 +26,7 @@ function(verit_host_project name)
         INSTALL_COMMAND ""
         # Its own build decides what is out of date.
         BUILD_ALWAYS ON
-        EXCLUDE_FROM_ALL ${exclude}
+        EXCLUDE_FROM_ALL ${arg_EXCLUDE_FROM_ALL}
         DEPENDS ${arg_DEPENDS})
     if(arg_TESTS)
         file(WRITE "${PROJECT_BINARY_DIR}/${name}.cmake"

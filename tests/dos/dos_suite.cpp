@@ -1,4 +1,4 @@
-// What the DOS tests share: tail runs, labelled rows, traced calls.
+// What the DOS tests share: the options of tail runs, and traced calls.
 // SPDX-License-Identifier: ISC
 #include "dos_suite.h"
 

@@ -361,8 +361,9 @@ run_dos(const std::vector<std::string> &args, const run_options &o,
     r.critical_reached_parent = got.critical_reached_launcher;
     r.critical_handler_back = got.critical_vector_kept;
     if (!o.keep_line_ends) {
-        r.out = without_carriage_returns(r.out, "stdout", shown(args, o, d));
-        r.err = without_carriage_returns(r.err, "stderr", shown(args, o, d));
+        const std::string shown_run = shown(args, o, d);
+        r.out = without_carriage_returns(r.out, "stdout", shown_run);
+        r.err = without_carriage_returns(r.err, "stderr", shown_run);
     }
     if (o.stdout_fd >= 0 && c.out == dos_stream::capture) {
         // The bytes as the program wrote them, into the file given.
@@ -374,15 +375,23 @@ run_dos(const std::vector<std::string> &args, const run_options &o,
     return r;
 }
 
+// The run with D, handed to ALSO, then as a row's check takes it.
+static run_result
+run_checked(const std::vector<std::string> &args, const run_options &o,
+            const dos_options &d, const dos_check &also)
+{
+    dos_result r = run_dos(args, o, d);
+    if (also)
+        also(r);
+    return r;
+}
+
 row_runner
 under_dos(const dos_options &d, const dos_check &also)
 {
     return [d, also](const std::vector<std::string> &args,
                      const run_options &o) {
-        dos_result r = run_dos(args, o, d);
-        if (also)
-            also(r);
-        return run_result(r);
+        return run_checked(args, o, d, also);
     };
 }
 
@@ -396,9 +405,6 @@ typed_tail(const dos_options &d, const dos_check &also)
                                    "tail: " + show_args(args));
         dos_options typed = d;
         typed.tail = args[0];
-        dos_result r = run_dos({}, o, typed);
-        if (also)
-            also(r);
-        return run_result(r);
+        return run_checked({}, o, typed, also);
     };
 }
