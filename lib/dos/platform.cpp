@@ -71,9 +71,19 @@ is_device(const char *name)
     return info >= 0 && (info & dos_info_device);
 }
 
-// A directory that has no entry of its own (a root, "." there) and no
-// attributes either on some volumes: a search in it finds entries, or finds
-// none, where one in no directory finds no path.
+// Whether DOS takes NAME for a root ("A:\", "\", or "." and ".." that
+// lead there): a root has no attributes to ask, where every other folder
+// has.
+static int
+is_root(const char *name)
+{
+    char full[dos_path_size];
+    return dos_truename(name, full) == 0 && full[1] == ':' && full[3] == '\0';
+}
+
+// A directory that has no entry of its own (a root) and no attributes
+// either on some volumes: a search in it finds entries, or finds none,
+// where one in no directory finds no path.
 static int
 is_directory_by_search(const char *name)
 {
@@ -139,6 +149,13 @@ file_status_of(const char *name, file_status *st, bool kind_only)
         attributes = dos_get_attributes(name);
     if (attributes >= 0)
         return from_attributes((unsigned)attributes, st);
+    // A name DOS refused as missing stays missing: a search in a folder
+    // that is not there may answer "no more files", as one in an empty
+    // folder does.
+    if ((attributes == -dos_file_not_found
+         || attributes == -dos_path_not_found)
+        && !is_root(name))
+        return -1;
     if (!is_directory_by_search(name))
         return -1;
     st->kind = file_kind::directory;

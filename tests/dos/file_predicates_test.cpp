@@ -22,7 +22,9 @@ namespace {
 // trace of them that the launcher keeps.
 
 // Vectors passed in CMDLINE under "verit", run in a DOS folder; on A:,
-// again with A: a long-name volume, where each answer is the same.
+// again with A: a long-name volume, where each answer is the same, as
+// each known long-name DOS answers a search in a missing folder: "path
+// not found" or "no more files".
 void
 check_in(const std::string &cwd, const std::vector<row> &rows)
 {
@@ -31,9 +33,13 @@ check_in(const std::string &cwd, const std::vector<row> &rows)
     check(rows, {}, under_dos(d));
     if (cwd.rfind("A:", 0) != 0)
         return;
-    SCOPED_TRACE("A: a long-name volume");
     d.long_names = true;
-    check(rows, {}, under_dos(d));
+    for (bool no_more_files : {false, true}) {
+        SCOPED_TRACE(no_more_files ? "A: a long-name volume, 12h"
+                                   : "A: a long-name volume, 3");
+        d.long_names_12h = no_more_files;
+        check(rows, {}, under_dos(d));
+    }
 }
 
 // Devices are character devices, in any folder and any case; NUL is no
@@ -163,6 +169,33 @@ TEST(Dos, FileKinds)
         {{"-d", "SU?"}, 1},
     });
     check_in("A:\\SUB", {{{"-d", ".."}, 0}, {{"-f", "PROG.EXE"}, 0}});
+}
+
+// A name DOS has no attributes for is missing, whatever a search in it
+// would answer; only a root has none and is a folder.
+TEST(Dos, MissingNamesStayMissing)
+{
+    check_in("A:\\", {
+        {{"-e", "NOSUCH"}, 1},
+        {{"-d", "NOSUCH"}, 1},
+        {{"-d", "NOSUCH\\"}, 1},
+        {{"-e", "NOPE\\X"}, 1},
+        {{"-d", "A:\\NOPE\\X"}, 1},
+        {{"-e", "No Such Long Name"}, 1},
+        {{"-x", "NOSUCH"}, 1},
+        {{"-w", "NOSUCH"}, 1},
+        {{"X.TXT", "-nt", "NOSUCH"}, 1},
+        {{"NOSUCH", "-ot", "X.TXT"}, 1},
+        {{"-e", "A:"}, 0},
+        {{"-d", "A:."}, 0},
+        {{"-d", "\\."}, 0},
+        {{"-d", "A:\\SUB\\.."}, 0},
+    });
+    check_in("A:\\SUB", {
+        {{"-d", ".."}, 0},
+        {{"-d", "..\\"}, 0},
+        {{"-e", "..\\NOSUCH"}, 1},
+    });
 }
 
 // One identity owns every file; there are no mode bits, links, sockets,

@@ -196,6 +196,8 @@ case_of(const std::vector<std::string> &args, const run_options &o,
     c.err = o.close_stderr ? dos_stream::closed : dos_stream::capture;
     c.trace = d.trace;
     c.long_names = d.long_names;
+    c.long_names_12h = d.long_names_12h;
+    c.no_environment = d.no_environment;
     c.stack = true;
     c.critical = d.critical;
     c.dos_version = d.dos_version;

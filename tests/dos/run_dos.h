@@ -24,8 +24,14 @@ struct dos_options {
     std::string stdout_file;  // stdout to this DOS file, made anew
     bool stdin_console = false;  // stdin on CON instead of NUL
     bool trace = false;  // record the DOS calls of the run (dos_result)
-    // A: a volume that keeps long names, as the launcher simulates it.
+    // A: a volume that keeps long names, as the launcher simulates it;
+    // with long_names_12h its search in a missing folder answers 12h ("no
+    // more files"), as a DOS with long names of its own does, else 3.
     bool long_names = false;
+    bool long_names_12h = false;
+    // Started with no environment at all (the parent's and the one passed
+    // both segment 0): DOS writes a block of no variables, one NUL.
+    bool no_environment = false;
     // A name whose DOS calls meet a drive that is not ready, as does each
     // write to stdout_file when it is that name (dos_result says more).
     std::string critical;

@@ -72,6 +72,12 @@ constexpr uint8_t case_long_names = 8;
 constexpr uint16_t searches_left_open = 8;
 // A case whose run's stack is measured (a single run only).
 constexpr uint8_t case_stack = 16;
+// A long-name case whose search in a missing folder answers 12h, not 3.
+constexpr uint8_t case_long_names_12h = 32;
+// A case started with no environment at all: the launcher's own block and
+// the one it passes are segment 0, so DOS writes a block of no variables,
+// one NUL, before the count and the path.
+constexpr uint8_t case_no_environment = 64;
 
 // Written before it is read, for the traced cases alone.
 [[gnu::section(".noinit.trace")]] launch_trace trace;
@@ -365,6 +371,19 @@ write_result(int results, result_record &r)
     return true;
 }
 
+// Make SEGMENT the launcher's environment block, in its PSP.
+void
+set_environment(uint16_t segment)
+{
+    asm volatile("pushw %%es\n\t"
+                 "movw %w0, %%es\n\t"
+                 "movw %w1, %%es:0x2c\n\t"
+                 "popw %%es"
+                 :
+                 : "r"(dos_psp), "r"(segment)
+                 : "memory");
+}
+
 // One case: its runs, then its result. False at the end of the cases.
 bool
 run_case(int cases, int results)
@@ -434,13 +453,22 @@ run_case(int cases, int results)
         trace.cut = 0;
     }
     if (long_names)
-        long_names_begin();
+        long_names_begin(head[3] & case_long_names_12h);
+    // DOS copies the parent's block when the one passed is segment 0.
+    uint16_t own_env = dos_environment();
+    bool no_env = head[3] & case_no_environment;
+    if (no_env) {
+        block.env_segment = 0;
+        set_environment(0);
+    }
     for (unsigned i = 0; i < repeat && r.exec_error == 0; ++i) {
         r.exec_error = (uint16_t)launch_exec(program, &block,
                                              traced ? &trace : nullptr);
         if (r.exec_error == 0)
             r.exit_word = launch_exit_code();
     }
+    if (no_env)
+        set_environment(own_env);
     if (measured && r.exec_error == 0)
         r.stack_depth = stack_depth(probe);
     // The hooks go in the reverse order they came in.

@@ -7,7 +7,10 @@
 // other drive keeps 8.3 names. A component that is neither a long name of
 // the table nor an 8.3 name names nothing. Searches give DOS times only
 // (SI = 1), and 7160h gives the short form (CL = 1) and the full one
-// (CL = 0), which keeps the last component as given, upper-cased.
+// (CL = 0), which keeps the last component as given, upper-cased. A
+// search in a folder that is not there answers 3 ("path not found"), or
+// 12h ("no more files") as a DOS with long names of its own does, as the
+// case chooses.
 // SPDX-License-Identifier: ISC
 #include "long_names.h"
 
@@ -30,6 +33,7 @@ enum : uint16_t {
     no_path = 3,
     no_handles = 4,
     bad_handle = 6,
+    no_more_files = 18,
     file_exists = 80,
 };
 
@@ -67,6 +71,10 @@ struct search {
     short_entry dta;          // DOS's own search of the folder
 };
 search searches[search_slots];
+
+// What a search in a folder that is not there answers: 3 ("path not
+// found"), or 12h ("no more files") as some long-name DOSes give it.
+uint16_t missing_folder = no_path;
 
 long_regs
 regs(uint16_t ax)
@@ -390,7 +398,7 @@ find_first(long_regs *f, const char *name)
     folder[last] = '\0';
     char dos_pattern[name_size];
     if (to_short(folder, dos_pattern) != 0)
-        return failed(f, no_path);
+        return failed(f, missing_folder);
     size_t n = strlen(dos_pattern);
     if (n + 4 > name_size)
         return failed(f, no_path);
@@ -403,7 +411,7 @@ find_first(long_regs *f, const char *name)
     search &s = searches[slot];
     strcpy(s.pattern, strcmp(name + last, "*.*") == 0 ? "*" : name + last);
     if (int e = next_match(f, s, dos_pattern, true))
-        return failed(f, (uint16_t)e);
+        return failed(f, e == no_path ? missing_folder : (uint16_t)e);
     s.open = true;
     f->ax = (uint16_t)(first_search_handle + slot);
     return served(f);
@@ -503,8 +511,9 @@ serve_long_name(long_regs *f)
 }
 
 void
-long_names_begin()
+long_names_begin(bool missing_folder_no_more_files)
 {
+    missing_folder = missing_folder_no_more_files ? no_more_files : no_path;
     for (search &s : searches)
         s.open = false;
     long_names_install();

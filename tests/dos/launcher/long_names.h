@@ -25,7 +25,9 @@ void long_names_remove();
 int serve_long_name(long_regs *frame);
 }
 
-/// Put the layer in front of INT 21h, with no search open.
-void long_names_begin();
+/// Put the layer in front of INT 21h, with no search open; a search in a
+/// missing folder answers 12h ("no more files") with
+/// MISSING_FOLDER_NO_MORE_FILES, else 3 ("path not found").
+void long_names_begin(bool missing_folder_no_more_files);
 /// Take it away again: the number of searches the child left open.
 int long_names_end();

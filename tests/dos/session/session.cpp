@@ -31,10 +31,12 @@ namespace {
 // A case: u16 size of the head, u16 size of the environment block, then
 // the head: the three stream modes (stdin, stdout, stderr), flags (bit 0:
 // close the marker file afterwards; bit 1: trace the DOS calls; bit 3: A:
-// a long-name volume; bit 4: measure the stack of the run), u16 runs in a
-// row, the tail's length byte, the size of its text and the text, then the
-// program, the working directory, the stdout file, the name that meets
-// critical errors and the DOS version to report, each ended by NUL; then
+// a long-name volume; bit 4: measure the stack of the run; bit 5: a search
+// in a missing folder there answers 12h; bit 6: no environment), u16 runs
+// in a row, the tail's length byte, the size of its text and the text,
+// then the program, the working directory, the stdout file, the name
+// that meets critical errors and the DOS version to report, each ended by
+// NUL; then
 // the environment block, ended by an empty string. Numbers are
 // little-endian. A result: u16 EXEC's DOS error (0: started), u16 the exit
 // code word of AH=4Dh, u32 the ends of the capture files of stdout and
@@ -49,7 +51,8 @@ namespace {
 
 constexpr size_t result_size = 18;
 constexpr unsigned case_marker = 1, case_traced = 2, case_long_names = 8,
-                   case_stack = 16;
+                   case_stack = 16, case_long_names_12h = 32,
+                   case_no_environment = 64;
 constexpr unsigned stack_unknown = 0xffff;
 constexpr unsigned trace_was_cut = 1, searches_left_open = 8;
 constexpr unsigned critical_reached_launcher = 2, critical_vector_kept = 4;
@@ -443,7 +446,9 @@ encode_case(const dos_case &c)
     head += (char)c.err;
     head += (char)((c.marker ? case_marker : 0) | (c.trace ? case_traced : 0)
                    | (c.long_names ? case_long_names : 0)
-                   | (c.stack ? case_stack : 0));
+                   | (c.stack ? case_stack : 0)
+                   | (c.long_names_12h ? case_long_names_12h : 0)
+                   | (c.no_environment ? case_no_environment : 0));
     put16(head, (unsigned)c.repeat);
     head += (char)(c.tail_length < 0 ? (int)c.tail.size() : c.tail_length);
     head += (char)c.tail.size();
@@ -478,6 +483,8 @@ decode_case(const std::string &record)
     c.trace = record[at + 3] & case_traced;
     c.long_names = record[at + 3] & case_long_names;
     c.stack = record[at + 3] & case_stack;
+    c.long_names_12h = record[at + 3] & case_long_names_12h;
+    c.no_environment = record[at + 3] & case_no_environment;
     c.repeat = (int)get16(record, at + 4);
     c.tail_length = (unsigned char)record[at + 6];
     size_t tail_size = (unsigned char)record[at + 7];

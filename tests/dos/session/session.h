@@ -40,6 +40,10 @@ struct dos_case {
     bool marker = false;   // then close a marker file (the benchmark's clock)
     bool trace = false;    // record the DOS calls of its runs
     bool long_names = false;  // A: a long-name volume (launcher/long_names.cpp)
+    // With long_names: a search in a missing folder answers 12h, not 3.
+    bool long_names_12h = false;
+    // No environment at all: DOS writes one of no variables (one NUL).
+    bool no_environment = false;
     // Measure how deep the stack of its run went (with repeat 1 only).
     bool stack = false;
     // A name whose calls meet a drive that is not ready (INT 24h), as the
