@@ -1,5 +1,6 @@
 // The environment block, which lies in a segment of its own: its variables,
-// which end at the first pair of NULs, and the program's path after them;
+// which end at the first pair of NULs (or at once, in a block of one NUL),
+// and the program's path after them;
 // getenv looks a value up there and copies it out.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
@@ -33,6 +34,11 @@ dos_env_value(uint16_t env, const char *name, size_t length)
 uint16_t
 dos_env_program(uint16_t env)
 {
+    // A block of no variables is one NUL in DOS's own layout, and the
+    // count of 1 follows: no string of variables begins with byte 1. The
+    // variables then end at 0, where variables_end stays.
+    if (dos_far_byte(env, 0) == 0 && dos_far_word(env, 1) == 1)
+        return 3;
     uint16_t end = dos_far_pair_of_nuls(env);
     variables_end = end;
     // A count of the strings that follow, 1 from DOS 3.0 on, then the path;

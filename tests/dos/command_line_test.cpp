@@ -158,6 +158,26 @@ TEST(Dos, EnvironmentBlock)
         labelled("a short tail, CMDLINE left over",
                  {{" x y z"}, 1, y, "", typed({"CMDLINE=V a b c"})}),
     }, {}, typed_tail(d));
+    // A parent with no environment of its own passing none: DOS writes
+    // the block of no variables as one NUL before the count and the path.
+    dos_options none = d;
+    none.no_environment = true;
+    check({labelled("no environment", {{" x y z"}, 1, y, "", typed({})})},
+          {}, typed_tail(none));
+    {
+        SCOPED_TRACE("no environment");
+        none.tail = " --help";
+        dos_result r = run_dos({}, {}, none);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("Usage: " + program_name + " EXPRESSION\n", 0),
+                  0u) << r.out.substr(0, 80);
+        // The tail's length byte 7Fh with no CMDLINE to be had.
+        none.tail = " x y z";
+        none.tail_length = 0x7f;
+        r = run_dos({}, {}, none);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, program_name + ": " + y);
+    }
     d.tail_length = 0x7f;
     check({
         labelled("CMDLINE after an empty string",
