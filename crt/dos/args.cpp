@@ -129,8 +129,10 @@ expand_wildcard(char *pattern)
         // The name and its NUL, after the directory part, and its pointer.
         size_t n = strlen(name) + 1;
         size_t size = dir_length + n;
-        if ((size_t)(space.limit - space.next) < size + sizeof(char *))
+        if ((size_t)(space.limit - space.next) < size + sizeof(char *)) {
+            args_find_end();
             return args_too_long;
+        }
         space.limit -= size;
         memcpy(space.limit, pattern, dir_length);
         memcpy(space.limit + dir_length, name, n);

@@ -50,3 +50,6 @@ long args_read_file(const char *name, char *buf, size_t size);
 /// when there is none more. The name stays until the next search.
 const char *args_find_first(const char *pattern);
 const char *args_find_next();
+/// The end of a search left before its last name: the system may hold one
+/// open until then.
+void args_find_end();

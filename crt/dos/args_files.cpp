@@ -55,3 +55,9 @@ args_find_next()
 {
     return found_name(dos_find_next(&dos_search));
 }
+
+void
+args_find_end()
+{
+    dos_find_end(&dos_search);
+}

@@ -21,6 +21,9 @@ std::map<std::string, std::string> files;
 std::map<std::string, words> directory;
 const words *matches;
 size_t next_match;
+// A search that found a name stays open, as a long-name one does, until
+// it finds none more or is ended.
+bool search_open;
 
 words
 split(const std::string &text, size_t space_size = 65536,
@@ -131,9 +134,16 @@ args_read_file(const char *name, char *buf, size_t size)
 const char *
 args_find_next()
 {
-    if (matches == nullptr || next_match >= matches->size())
+    search_open = matches != nullptr && next_match < matches->size();
+    if (!search_open)
         return nullptr;
     return (*matches)[next_match++].c_str();
+}
+
+void
+args_find_end()
+{
+    search_open = false;
 }
 
 const char *
@@ -231,10 +241,10 @@ TEST_F(DosArgs, ResponseFiles)
 TEST_F(DosArgs, ResponseFilesNestedTooDeeply)
 {
     EXPECT_EQ(failure("@self.rsp"), args_nested_too_deeply);
-    // args_max_nesting files within one another still expand.
-    for (int i = 0; i < args_max_nesting; ++i)
+    // Eight files within one another still expand, nine do not.
+    for (int i = 0; i < 8; ++i)
         files["n" + std::to_string(i)] = "@n" + std::to_string(i + 1);
-    files["n" + std::to_string(args_max_nesting)] = "end";
+    files["n8"] = "end";
     EXPECT_EQ(operands("@n1"), words{"end"});
     EXPECT_EQ(failure("@n0"), args_nested_too_deeply);
 }
@@ -277,6 +287,7 @@ TEST_F(DosArgs, TooLong)
     EXPECT_EQ(failure("@big.rsp", 8192), args_too_long);
     directory["*"] = words(1000, "NAME.EXT");
     EXPECT_EQ(failure("*", 8192), args_too_long);
+    EXPECT_FALSE(search_open) << "a search left open";
     EXPECT_EQ(failure("a b", 8), args_too_long);
 }
 
