@@ -82,6 +82,17 @@ TEST(Dos, ResponseFiles)
         // Last: read as a file, CON would wait for the keyboard.
         {{" x @CON z"}, 1, "@CON: binary operator expected\n"},
     });
+    // Files name files to a depth of eight: R2 to R9 is eight, R1 nine.
+    check_typed("A:\\DEEP", {
+        {{" @R2.RSP"}, 0},
+        {{" @R1.RSP"}, 1, "@FILE words nested too deeply\n"},
+    });
+    check_typed("A:\\", {
+        // Only a first "@" makes an @FILE word.
+        {{" aARGS.RSP = aARGS.RSP"}, 0},
+        // A last word's backslash, at the file's very end, is literal.
+        {{" x\\ @BSEND.RSP"}, 0},
+    });
     // A path to the file, from another drive.
     check_typed("C:\\EMPTY", {
         {{" @A:\\ARGS.RSP"}, 1, "a b: binary operator expected\n"},
@@ -200,7 +211,23 @@ TEST(Dos, VectorSize)
         {{" @FITS.RSP"}, 1, "too many arguments\n"},  // 8,000 words
         {{" @MANY.RSP"}, 1, "Argument list too long\n"},  // 12,000 words
         {{" @HUGE.RSP"}, 1, "Argument list too long\n"},  // over the space
+        // Over 32 KiB, read in two and moved over itself: both ends stay.
+        {{" @ENDS.RSP"}, 0},
+        // A file read into the room another file's text has left.
+        {{" @PAD.RSP @L40000.RSP"}, 1, "Argument list too long\n"},
     });
+    // Each file read gives its handle back: a run has 20.
+    std::string empties = "V";
+    for (int i = 0; i < 17; ++i)
+        empties += " @EMPTY.TXT";
+    dos_options d = in_folder("A:\\");
+    d.tail = " a";
+    d.tail_length = 0x7f;
+    run_options o;
+    o.env = {"CMDLINE=" + empties + " 3 -lt 5"};
+    dos_result r = run_dos({}, o, d);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
 }
 
 // Lines of every length are written whole, a buffer after another:

@@ -132,6 +132,27 @@ constexpr entry fixture_image[] = {
     {"MIN10B", "x", "", "2024-06-01 12:35:00"},
     {"HOUR1A", "x", "", "2024-06-01 12:00:00"},
     {"HOUR1B", "x", "", "2024-06-01 13:00:00"},
+    // Two seconds before SEC2A: the two-second count's low bit apart.
+    {"SEC28", "x", "", "2024-06-01 12:00:28"},
+    // A base name that begins with a device's.
+    {"NULLS.TXT", "x"},
+    // A response file whose last word ends in a backslash, no line end.
+    {"BSEND.RSP", "= x\\"},
+    // Response files within one another: R1 to R9, the last with words.
+    {"DEEP", nullptr},
+    {"DEEP\\R1.RSP", "@R2.RSP\r\n"},
+    {"DEEP\\R2.RSP", "@R3.RSP\r\n"},
+    {"DEEP\\R3.RSP", "@R4.RSP\r\n"},
+    {"DEEP\\R4.RSP", "@R5.RSP\r\n"},
+    {"DEEP\\R5.RSP", "@R6.RSP\r\n"},
+    {"DEEP\\R6.RSP", "@R7.RSP\r\n"},
+    {"DEEP\\R7.RSP", "@R8.RSP\r\n"},
+    {"DEEP\\R8.RSP", "@R9.RSP\r\n"},
+    {"DEEP\\R9.RSP", "3 -lt 5\r\n"},
+    // Files whose long names begin with a dot (long_names below).
+    {"DOTS", nullptr},
+    {"DOTS\\DOTA~1", "x"},
+    {"DOTS\\BAT~1", "@echo off\r\n"},
     // The folder whose files have long names on the simulated long-name
     // volume (long_names below); on DOS alone, their 8.3 names.
     {"LONG", nullptr},
@@ -156,6 +177,8 @@ constexpr long_name long_names[] = {
     {"TOOLSH~1.BAT", "tool.sh.bat"},
     {"LONGFO~1", "Long Folder"},
     {"LONGAR~1.RSP", "Long Args.rsp"},
+    {"DOTA~1", ".a"},
+    {"BAT~1", ".bat"},
 };
 
 // Files of A: made of a unit repeated, too large to write out: HEAD, UNIT
@@ -181,6 +204,8 @@ constexpr made_entry made_image[] = {
     {"L9000.RSP", "x ", "w", 9000 - long_line_word, " z"},
     {"L40000.RSP", "x ", "w", 40000 - long_line_word, " z"},
     {"PAD.RSP", "", " ", 34000, ""},
+    // Words at both ends of a file larger than 32 KiB.
+    {"ENDS.RSP", "3 -lt", " ", 34000, "5"},
     {"FITS.RSP", "", "x ", 8000, ""},
     {"MANY.RSP", "", "x ", 12000, ""},
 };
