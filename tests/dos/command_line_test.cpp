@@ -199,7 +199,19 @@ TEST(Dos, EnvironmentBlock)
                  {{" x y z"}, 1, y, "", typed()}),
         labelled("7Fh, XCMDLINE",
                  {{full_tail}, 1, y, "", typed({"XCMDLINE=V a"})}),
+        // Names are compared whole: COMSPEC is as long as CMDLINE.
+        labelled("7Fh, COMSPEC before CMDLINE",
+                 {{" a"}, 1, y, "",
+                  typed({"COMSPEC=Z:\\COMMAND.COM", "CMDLINE=V x y z"},
+                        "V")}),
     }, {}, typed_tail(d));
+    // A count of 0 means no path, whatever bytes follow it: the launcher
+    // has the block hold what the case gives after its first pair of NULs,
+    // here a count of 0 and a path.
+    check({labelled("a count of 0, then bytes",
+                    {{" x y z"}, 1, y, "",
+                     typed({"A=1", "", "", "", "C:\\BIN\\VERIT.EXE"}, "")})},
+          {}, typed_tail(in_folder("A:\\")));
 }
 
 // The vector's pointers and the text it is split from share the free
@@ -283,6 +295,8 @@ TEST(Dos, PosixlyCorrect)
         {"POSIXLY_CORRECTLY=1", {"POSIXLY_CORRECTLY=1"}, "[ --help", true},
         {"POSIXLY_CORREC=1", {"POSIXLY_CORREC=1"}, "[ --help", true},
         {"XPOSIXLY_CORRECT=1", {"XPOSIXLY_CORRECT=1"}, "[ --help", true},
+        {"POSIXLY_CORRECX=1", {"POSIXLY_CORRECX=1"}, "[ --help", true},
+        {"QOSIXLY_CORRECT=1", {"QOSIXLY_CORRECT=1"}, "[ --help", true},
         {"unset, a full space", {}, "[ @A:\\PAD.RSP --help", true},
         {"a long value, a full space", {"POSIXLY_CORRECT=" + long_value},
          "[ @A:\\PAD.RSP --help", false},
@@ -319,6 +333,26 @@ TEST(Dos, BracketForm)
         rows.push_back({{"]"}, 0, "", "", named(name)});
     }
     check(rows);
+}
+
+// A long-name volume names a copy "[.EXE", which DOS then gives as the
+// program's path: it takes the bracket form. Its 8.3 name (_~1.EXE, the
+// launcher's copy) does not; from A:, element 0 is "a:/...".
+TEST(Dos, BracketFormOnLongNames)
+{
+    dos_options d;
+    d.long_names = true;
+    d.program = "A:\\[.EXE";
+    const std::string name = "a:/[.exe";
+    check({
+        {{" x ]"}, 0, "", "", typed({"LC_ALL=C"}, name)},
+        {{" x y"}, 1, "missing `]'\n", "", typed({"LC_ALL=C"}, name)},
+    }, {}, typed_tail(d));
+    d.long_names = false;
+    d.program = "A:\\_~1.EXE";
+    check({{{" x y z"}, 1, "y: binary operator expected\n", "",
+            typed({"LC_ALL=C"}, "a:/_~1.exe")}},
+          {}, typed_tail(d));
 }
 
 // Vectors far beyond the tail's 126 bytes, through CMDLINE: chains of

@@ -67,6 +67,24 @@ TEST(Dos, Devices)
     for (int i = 1; i < 20; ++i)
         twenty.insert(twenty.end(), {"-a", "-c", "NUL"});
     check_in("A:\\", {{twenty, 0}});
+    // With stdin closed DOS gives NUL handle 0.
+    run_options no_stdin;
+    no_stdin.close_stdin = true;
+    SCOPED_TRACE("stdin closed");
+    check({{{"-c", "NUL"}, 0}, {{"-f", "NUL"}, 1}}, no_stdin,
+          under_dos(in_folder("A:\\")));
+}
+
+// A base name that only begins with a device's is no device's: its
+// attributes answer alone, with no search of its entry.
+TEST(Dos, DeviceNamesComparedWhole)
+{
+    dos_options d = in_folder("A:\\");
+    d.trace = true;
+    check({{{"-f", "NULLS.TXT"}, 0}, {{"-d", "NULLS.TXT"}, 1}}, {},
+          under_dos(d, [](const dos_result &r) {
+              EXPECT_EQ(calls_of(r, 0x4e00), 0u) << shown_calls(r);
+          }));
 }
 
 // Only the console is a terminal: NUL is a character device, not one.
@@ -148,6 +166,9 @@ TEST(Dos, FileKinds)
         {{"-f", "x.txt"}, 0},
         {{"-e", "HIDDEN.TXT"}, 0},
         {{"-f", "SYSTEM.TXT"}, 0},
+        // Hidden and system files have their sizes too.
+        {{"-s", "HIDDEN.TXT"}, 0},
+        {{"-s", "SYSTEM.TXT"}, 0},
         {{"-d", "SUB"}, 0},
         {{"-d", "SUB\\"}, 0},
         {{"-d", "sub/"}, 0},
@@ -228,6 +249,10 @@ TEST(Dos, Times)
         // One second apart is the same step.
         {{"ODD.TXT", "-nt", "EVEN.TXT"}, 1},
         {{"EVEN.TXT", "-ot", "ODD.TXT"}, 1},
+        // 12:00:28 and 12:00:30 differ in the two-second count's low bit.
+        {{"SEC2A", "-nt", "SEC28"}, 0},
+        {{"SEC28", "-ot", "SEC2A"}, 0},
+        {{"SEC28", "-nt", "SEC2A"}, 1},
         {{"NEW.TXT", "-nt", "missing"}, 1},
         {{"missing", "-ot", "NEW.TXT"}, 1},
         {{"NEW.TXT", "-nt", ""}, 1},
@@ -505,6 +530,9 @@ TEST(Dos, LongNames)
         {{"-c", "B:\\NUL"}, 0, 0},
         {{"B:\\FULL.TXT", "-ef", "b:full.txt"}, 0, 0},
         {{"-f", "B:\\Full Text.txt"}, 1, 1},
+        // Long names that begin with a dot; one is only an extension.
+        {{"-f", "..\\DOTS\\.a"}, 0, 1},
+        {{"-x", "..\\DOTS\\.bat"}, 0, 1},
     };
     std::vector<row> with_long_names, without;
     for (const long_name_case &c : cases) {
@@ -538,6 +566,11 @@ TEST(Dos, LongNamesOnTheCommandLine)
         {{" Long*"}, 1, "Long Folder: binary operator expected\n"},
         {{" @\"Long Args.rsp\""}, 1, "a b: binary operator expected\n"},
         {{" @LONGAR~1.RSP"}, 1, "a b: binary operator expected\n"},
+        // Of the names that begin with a dot, only "." and ".." are left
+        // out.
+        {{" -n ..\\DOTS\\*"}, 1,
+         "..\\DOTS\\.a: binary operator expected\n"},
+        {{" ..\\DOTS\\.b* = ..\\DOTS\\.bat"}, 0},
     }, typed(), typed_tail(d, searches_ended));
 }
 
@@ -563,6 +596,9 @@ TEST(Dos, LongNameCalls)
         {{"-f", "PLAIN.TXT", "-a", "-f", "B:\\FULL.TXT"}, true, 2, 2, 1},
         {{"-f", "PLAIN.TXT", "-a", "-f", "C:\\X.TXT"}, true, 2, 1, 1},
         {{"-f", "PLAIN.TXT", "-a", "-f", "PLAIN.TXT"}, false, 1, 0, 2},
+        // Z:, the last drive, keeps long names too.
+        {{"-e", "Z:\\COMMAND.COM"}, true, 1, 1, 0},
+        {{"-f", "PLAIN.TXT", "-a", "-e", "Z:\\COMMAND.COM"}, true, 2, 2, 0},
     };
     for (const calls_case &c : cases) {
         SCOPED_TRACE(show_args(c.args)

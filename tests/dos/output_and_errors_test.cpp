@@ -149,6 +149,30 @@ TEST(Dos, CriticalErrorsFail)
     }
 }
 
+// Errors that come back from DOS as they are, with no critical error (a
+// redirector's, say, which DOSBox cannot show: the launcher gives them):
+// a write-protected disk has a text of its own, and a close that fails
+// after every byte was written is a write error too.
+TEST(Dos, OutputErrorsWithoutCriticalErrors)
+{
+    struct error_case {
+        std::string critical;
+        row answer;  // its one argument the tail
+    };
+    const error_case cases[] = {
+        {"+C:\\WP.TXT", {{" --version"}, 1, "write error: Permission denied\n"}},
+        {";C:\\WP.TXT", {{" --version"}, 1, "write error: Input/output error\n"}},
+        {";C:\\WP.TXT", {{" 3 -lt 5"}, 0}},
+    };
+    for (const error_case &c : cases) {
+        SCOPED_TRACE("typed, " + c.critical);
+        dos_options d;
+        d.critical = c.critical;
+        d.stdout_file = "C:\\WP.TXT";
+        check(c.answer, typed(), typed_tail(d));
+    }
+}
+
 // A DOS may give a device's name attributes, as DOSBox does not: the kind
 // is then not taken from them alone, as the device's name is in the
 // drivers' chain, in any folder, case and extension. The one call for
@@ -174,6 +198,8 @@ TEST(Dos, DeviceNamesWithAttributes)
         {{"-f", "A:\\SUB\\NUL.TXT"}, 1},
         {{"-c", "A:\\SUB\\NUL.TXT"}, 0},
         {{"-r", "aux"}, 0},
+        {{"-f", "A:NUL"}, 1},
+        {{"-c", "a:nul.x"}, 0},
     }, {}, given);
 }
 

@@ -33,7 +33,11 @@ struct dos_options {
     // both segment 0): DOS writes a block of no variables, one NUL.
     bool no_environment = false;
     // A name whose DOS calls meet a drive that is not ready, as does each
-    // write to stdout_file when it is that name (dos_result says more).
+    // write to stdout_file when it is that name (dos_result says more);
+    // "=NAME": AX=4300h gives NAME attributes, as a DOS may for a device;
+    // "+NAME": the writes to stdout_file NAME fail with error 19
+    // (write-protected), ";NAME": its close fails (error 29), each with no
+    // critical error.
     std::string critical;
     std::string dos_version;  // "MAJOR MINOR" for DOS to report (VER SET)
 };

@@ -16,10 +16,18 @@
     .set count_max, 15
 # The handle that asks for no critical error but an answer (launch_dos.h).
     .set answer_attributes, 0xfffe
+# The modes of critical_begin beside a drive not ready (launch_dos.h):
+# writes to the handle refused with error 19, or its close with error 29.
+    .set mode_write_protected, 1
+    .set mode_close_fails, 2
+    .set write_protected, 19
+    .set write_fault, 29
 
-# void critical_begin(const char *name, int handle): the calls with NAME,
-# and the writes to HANDLE (-1: none), meet a drive that is not ready; with
-# HANDLE -2, AX=4300h with NAME answers attributes 0 instead.
+# void critical_begin(const char *name, int handle, int mode): the calls
+# with NAME, and the writes to HANDLE (-1: none), meet a drive that is not
+# ready; with HANDLE -2, AX=4300h with NAME answers attributes 0 instead.
+# With another MODE, NAME is not looked at: the writes to HANDLE, or its
+# close, fail straight, with no critical error.
 critical_begin:
     pushl %ebp
     movl %esp, %ebp
@@ -40,6 +48,8 @@ critical_begin:
     movb $0, %es:(%di)
     movw 12(%ebp), %ax
     movw %ax, %cs:critical_handle
+    movb 16(%ebp), %al
+    movb %al, %cs:critical_mode
     movw $0, %cs:raised
     movb $0, %cs:reached
     movw $0x3524, %ax
@@ -115,12 +125,36 @@ launcher_handler:
 # its handle, raises INT 24h; every other call goes on to DOS as it came.
 hook:
     cmpb $0x40, %ah
-    jne 5f
+    jne 16f
     cmpw %cs:critical_handle, %bx
+    jne pass
+    cmpb $mode_write_protected, %cs:critical_mode
+    jne 17f
+    # A write-protected disk whose error comes back as it is (a
+    # redirector's, say): nothing is written.
+    movw $write_protected, %ax
+    jmp failed
+17:
+    cmpb $0, %cs:critical_mode
     jne pass
     movw $0x3f00, %cs:error_kind  # a write of data, any answer allowed
     jmp raise
+16:
+    cmpb $0x3e, %ah
+    jne 5f
+    cmpb $mode_close_fails, %cs:critical_mode
+    jne pass
+    cmpw %cs:critical_handle, %bx
+    jne pass
+    # DOS closes the handle, and the close is reported as failed, as when
+    # the entry cannot be written after the data was.
+    pushfw
+    lcallw *%cs:old_int21
+    movw $write_fault, %ax
+    jmp failed
 5:
+    cmpb $0, %cs:critical_mode
+    jne pass
     pushw %ax
     cmpb $0x71, %ah         # long-name calls: as the short ones
     jne 6f
@@ -245,9 +279,19 @@ raise:
     popw %bp
     iretw
 
+# The call fails with the error in AX: the carry flag of the caller's
+# flags set.
+failed:
+    pushw %bp
+    movw %sp, %bp
+    orw $1, 6(%bp)
+    popw %bp
+    iretw
+
 old_int21: .word 0, 0
 old_int24: .word 0, 0
 critical_handle: .word 0xffff
+critical_mode: .byte 0
 error_kind: .word 0
 raised: .word 0             # count << 4, the last answer in the high byte
 reached: .byte 0

@@ -63,6 +63,9 @@ struct __attribute__((packed)) result_record {
 };
 static_assert(sizeof(result_record) == 18, "the host reads 18 bytes");
 
+// verit.exe, where the session keeps it.
+const char dos_verit[] = "C:\\BIN\\VERIT.EXE";
+
 // The flags of a case's head and of its result.
 constexpr uint8_t case_marker = 1, case_traced = 2;
 constexpr uint16_t trace_was_cut = 1;
@@ -428,6 +431,11 @@ run_case(int cases, int results)
         (uint16_t)(uintptr_t)blank_fcb, ds,
         (uint16_t)(uintptr_t)blank_fcb, ds,
     };
+    // A program on the long-name volume is started by its 8.3 name.
+    static char exec_path[261];
+    if (!(long_names && long_names_short(program, exec_path))
+        || strlen(program) >= sizeof exec_path)
+        strcpy(exec_path, program);
     if (uint16_t e = change_folder(cwd)) {
         r.exec_error = (uint16_t)(chdir_failed | e);
     } else {
@@ -439,21 +447,51 @@ run_case(int cases, int results)
         set_dos_version(version);
     stack_probe probe;
     measured = measured && repeat == 1 && r.exec_error == 0
-               && stack_arm(program, env_size, probe);
+               && stack_arm(exec_path, env_size, probe);
     if (*critical == '=') {
-        critical_begin(critical + 1, critical_answer_attributes);
+        critical_begin(critical + 1, critical_answer_attributes,
+                       critical_not_ready);
     } else if (*critical) {
+        // "+NAME": writes to NAME refused as write-protected; ";NAME": its
+        // close fails.
+        int mode = *critical == '+'   ? critical_write_protected
+                   : *critical == ';' ? critical_close_fails
+                                      : critical_not_ready;
+        const char *name = critical + (mode != critical_not_ready);
         bool to_file = modes[1] == mode_file || modes[1] == mode_append;
-        critical_begin(critical,
-                       to_file && strcmp(out_path, critical) == 0 ? 1 : -1);
+        critical_begin(name, to_file && strcmp(out_path, name) == 0 ? 1 : -1,
+                       mode);
     }
     if (traced) {
         trace.capacity = sizeof trace.log;
         trace.used = 0;
         trace.cut = 0;
     }
-    if (long_names)
-        long_names_begin(head[3] & case_long_names_12h);
+    // What DOS is to have written after the variables: the bytes the case
+    // gives after the block's first pair of NULs, or, for a program started
+    // by its long name, the count and that name, as a DOS with long names
+    // writes it.
+    unsigned pair = 0;
+    while (pair + 1 < env_size && (env[pair] != 0 || env[pair + 1] != 0))
+        ++pair;
+    const char *patch = env + pair + 2;
+    unsigned patch_size = pair + 2 < env_size ? env_size - (pair + 2) : 0;
+    static char started_as[2 + 128];
+    if (patch_size == 0 && long_names && strcmp(exec_path, program) != 0) {
+        started_as[0] = 1;
+        started_as[1] = 0;
+        size_t n = strlen(program) + 1;
+        if (n < sizeof started_as - 2)
+            memcpy(started_as + 2, program, n);
+        for (char *c = started_as + 2; *c; ++c)
+            if (*c >= 'a' && *c <= 'z')
+                *c = (char)(*c - 'a' + 'A');
+        patch = started_as;
+        patch_size = (unsigned)(2 + n);
+    }
+    if (long_names || patch_size != 0)
+        long_names_begin(long_names, head[3] & case_long_names_12h, patch,
+                         patch_size);
     // DOS copies the parent's block when the one passed is segment 0.
     uint16_t own_env = dos_environment();
     bool no_env = head[3] & case_no_environment;
@@ -462,7 +500,7 @@ run_case(int cases, int results)
         set_environment(0);
     }
     for (unsigned i = 0; i < repeat && r.exec_error == 0; ++i) {
-        r.exec_error = (uint16_t)launch_exec(program, &block,
+        r.exec_error = (uint16_t)launch_exec(exec_path, &block,
                                              traced ? &trace : nullptr);
         if (r.exec_error == 0)
             r.exit_word = launch_exit_code();
@@ -472,7 +510,8 @@ run_case(int cases, int results)
     if (measured && r.exec_error == 0)
         r.stack_depth = stack_depth(probe);
     // The hooks go in the reverse order they came in.
-    bool searches_open = long_names && long_names_end() != 0;
+    bool searches_open =
+        (long_names || patch_size != 0) && long_names_end() != 0;
     unsigned critical_flags = *critical ? critical_end() : 0;
     if (*version)
         set_dos_version(own_version);
@@ -515,12 +554,32 @@ open_aux_and_printer()
     }
 }
 
+// A copy of verit.exe on A:, which the cases may start from there: by its
+// 8.3 name, and on the long-name volume as A:\[.EXE. None where the
+// session has no A:.
+void
+copy_program()
+{
+    char name[16] = "A:\\";
+    strcpy(name + 3, launch_program_alias);
+    int from = dos_open(dos_verit, dos_read_only);
+    int to = from >= 0 ? dos_create(name, 0) : -1;
+    int n = 0;
+    while (to >= 0 && (n = dos_read(from, head, sizeof head)) > 0)
+        dos_write(to, head, (unsigned)n);
+    if (to >= 0)
+        dos_close(to);
+    if (from >= 0)
+        dos_close(from);
+}
+
 } // namespace
 
 int
 main()
 {
     open_aux_and_printer();
+    copy_program();
     uint16_t v = launch_dos_version();
     char *p = put_number(own_version, v & 0xffu);
     *p++ = ' ';

@@ -33,10 +33,15 @@ extern "C" int launch_exec(const char *path, void *block,
 /// reports it through INT 24h, and the launcher's own INT 24h handler
 /// notes whether it was reached; critical_end puts both vectors back and
 /// says what happened (critical.S).
-extern "C" void critical_begin(const char *name, int handle);
+/// With MODE critical_write_protected the writes to HANDLE fail with error
+/// 19 instead, with critical_close_fails its close fails with error 29
+/// after DOS closed it; neither raises a critical error or looks at NAME.
+extern "C" void critical_begin(const char *name, int handle, int mode);
 /// The HANDLE that makes AX=4300h with the name answer attributes 0, as a
 /// DOS may for a device, and raises no critical error.
 constexpr int critical_answer_attributes = -2;
+constexpr int critical_not_ready = 0, critical_write_protected = 1,
+              critical_close_fails = 2;
 extern "C" unsigned critical_end();
 /// What critical_end says, beside the trace's own flag in bit 0.
 constexpr unsigned critical_reached_launcher = 0x02,

@@ -8,6 +8,7 @@
     .code16
     .text
     .globl long_names_install, long_names_remove, long_names_dos
+    .globl long_names_watch
 
 # The layout of struct long_regs (long_names.h).
     .set r_ax, 0
@@ -95,13 +96,23 @@ long_names_dos:
     popl %ebp
     retl
 
-# INT 21h while the layer is in: AH=71h goes to serve_long_name, which
+# void long_names_watch(int on): every call of the child to
+# serve_long_name while ON, not only AH=71h.
+long_names_watch:
+    movb 4(%esp), %al
+    movb %al, %cs:every_call
+    retl
+
+# INT 21h while the layer is in: AH=71h (every call, while watched) goes
+# to serve_long_name, which
 # returns 0 to leave the call to DOS, else 1 with the registers to return
 # in long_frame. Every 32-bit register the service does not set comes back
 # as the child left it.
 long_name_handler:
     cmpb $0x71, %ah
     je 1f
+    cmpb $0, %cs:every_call
+    jne 1f
     ljmpw *%cs:dos_vector
 1:
     pushal
@@ -164,6 +175,7 @@ long_name_handler:
 
 data_segment: .word 0       # the launcher's DS, SS and ES
 dos_vector: .word 0, 0      # INT 21h as it was: offset, segment
+every_call: .byte 0         # long_names_watch's flag
 regs_at: .word 0            # long_names_dos's registers
 child_ss: .word 0           # the child's stack while it is served
 child_esp: .long 0

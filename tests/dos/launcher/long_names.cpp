@@ -75,6 +75,12 @@ search searches[search_slots];
 // What a search in a folder that is not there answers: 3 ("path not
 // found"), or 12h ("no more files") as some long-name DOSes give it.
 uint16_t missing_folder = no_path;
+// Whether A: and Z: keep long names for the case.
+bool volume_on;
+// The bytes the child's environment block is to hold after its variables,
+// written at its first call.
+const char *env_patch;
+unsigned env_patch_size;
 
 long_regs
 regs(uint16_t ax)
@@ -136,24 +142,39 @@ same_text(const char *a, size_t n, const char *b)
     return b[n] == '\0';
 }
 
+// Beside the fixture's: the copy of verit.exe the launcher puts on A:.
+constexpr dos_fixture::long_name launcher_names[] = {
+    {launch_program_alias, "[.EXE"},
+};
+
+// The entry of the fixture's table, or else the launcher's, whose TEXT (N
+// bytes) is the long name (BY_ALIAS false) or the alias, or null.
+const dos_fixture::long_name *
+find_name(const char *text, size_t n, bool by_alias)
+{
+    for (const dos_fixture::long_name &l : dos_fixture::long_names)
+        if (same_text(text, n, by_alias ? l.alias : l.name))
+            return &l;
+    for (const dos_fixture::long_name &l : launcher_names)
+        if (same_text(text, n, by_alias ? l.alias : l.name))
+            return &l;
+    return nullptr;
+}
+
 // The alias of the long name A (N bytes), or null.
 const char *
 alias_of(const char *a, size_t n)
 {
-    for (const dos_fixture::long_name &l : dos_fixture::long_names)
-        if (same_text(a, n, l.name))
-            return l.alias;
-    return nullptr;
+    const dos_fixture::long_name *l = find_name(a, n, false);
+    return l != nullptr ? l->alias : nullptr;
 }
 
 // The long name of the 8.3 name ALIAS, or null.
 const char *
 long_of(const char *alias)
 {
-    for (const dos_fixture::long_name &l : dos_fixture::long_names)
-        if (same_text(alias, strlen(alias), l.alias))
-            return l.name;
-    return nullptr;
+    const dos_fixture::long_name *l = find_name(alias, strlen(alias), true);
+    return l != nullptr ? l->name : nullptr;
 }
 
 // An 8.3 name, or "." or "..", with no character DOS names refuse.
@@ -267,14 +288,21 @@ failed(long_regs *f, uint16_t error)
     return 1;
 }
 
-// 71A0h: A: and B: keep long names, every other drive is DOS's.
+// A: and Z: keep long names, served here.
+bool
+served_drive(char drive)
+{
+    return drive == 'a' || drive == 'z';
+}
+
+// 71A0h: A:, B: and Z: keep long names, every other drive is DOS's.
 int
 volume_information(long_regs *f)
 {
     char root[name_size];
     read_name(f->ds, f->dx, root);
     char drive = lower(root[0]);
-    if (drive != 'a' && drive != 'b')
+    if (!served_drive(drive) && drive != 'b')
         return 0;
     if (f->cx >= 4)
         far_put(f->es, f->di, "FAT", 4);
@@ -478,11 +506,32 @@ canonical_name(long_regs *f, const char *name)
     return served(f);
 }
 
+// The child's block gets the case's bytes after its variables, in place
+// of the count and the path DOS wrote: at the child's first call, before
+// it reads the block. The launcher's own calls come here too.
+void
+patch_environment()
+{
+    long_regs r = regs(0x6200);
+    call(r);
+    if (r.bx == dos_psp)
+        return;
+    uint16_t env = dos_far_word(r.bx, 0x2c);
+    far_put(env, (uint16_t)(dos_far_pair_of_nuls(env) + 2), env_patch,
+            env_patch_size);
+    env_patch_size = 0;
+    long_names_watch(0);
+}
+
 } // namespace
 
 int
 serve_long_name(long_regs *f)
 {
+    if (env_patch_size != 0)
+        patch_environment();
+    if (!volume_on || f->ax >> 8 != 0x71)
+        return 0;
     unsigned function = f->ax & 0xff;
     switch (function) {
     case 0xa0:
@@ -495,7 +544,7 @@ serve_long_name(long_regs *f)
     char name[name_size];
     read_name(f->ds, function == 0x6c || function == 0x60 ? f->si : f->dx,
               name);
-    if (drive_of(name) != 'a')
+    if (!served_drive(drive_of(name)))
         return 0;
     switch (function) {
     case 0x43:
@@ -511,12 +560,23 @@ serve_long_name(long_regs *f)
 }
 
 void
-long_names_begin(bool missing_folder_no_more_files)
+long_names_begin(bool volume, bool missing_folder_no_more_files,
+                 const char *patch, unsigned patch_size)
 {
+    volume_on = volume;
     missing_folder = missing_folder_no_more_files ? no_more_files : no_path;
+    env_patch = patch;
+    env_patch_size = patch_size;
+    long_names_watch(patch_size != 0);
     for (search &s : searches)
         s.open = false;
     long_names_install();
+}
+
+bool
+long_names_short(const char *name, char (&out)[261])
+{
+    return served_drive(drive_of(name)) && to_short(name, out) == 0;
 }
 
 int

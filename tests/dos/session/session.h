@@ -48,7 +48,9 @@ struct dos_case {
     bool stack = false;
     // A name whose calls meet a drive that is not ready (INT 24h), as the
     // writes to stdout do when it is that file; "=NAME": a name whose
-    // attributes DOS gives (AX=4300h answers 0), as a DOS may for a device.
+    // attributes DOS gives (AX=4300h answers 0), as a DOS may for a device;
+    // "+NAME" and ";NAME": stdout's file NAME refuses its writes, or its
+    // close (dos_options::critical).
     std::string critical;
     std::string dos_version;  // "MAJOR MINOR" for DOS to report meanwhile
 };
