@@ -242,6 +242,34 @@ TEST(Dos, VectorSize)
     EXPECT_EQ(r.err, "");
 }
 
+// A wildcard whose names overflow the vector ends its long-name search,
+// which the system would hold open: words fill the space to where the
+// names of LONG\*.* no longer fit, from both sides of that point.
+TEST(Dos, OverflowingWildcardEndsItsSearch)
+{
+    dos_options d = in_folder("A:\\");
+    d.tail = " a";
+    d.tail_length = 0x7f;
+    d.long_names = true;
+    d.trace = true;
+    int overflowed = 0;
+    for (int words = 8300; words <= 8600; words += 20) {
+        SCOPED_TRACE(std::to_string(words) + " words, then LONG\\*.*");
+        std::string line = "V";
+        for (int i = 0; i < words; ++i)
+            line += " x";
+        run_options o;
+        o.env = {"CMDLINE=" + line + " LONG\\*.*"};
+        dos_result r = run_dos({}, o, d);
+        EXPECT_FALSE(r.searches_left_open);
+        if (calls_of(r, 0x714e) != 0 && r.err == "V: Argument list too long\n")
+            ++overflowed;
+    }
+    if (!dos_recording()) {
+        EXPECT_GE(overflowed, 1) << "no run overflowed within the names";
+    }
+}
+
 // Lines of every length are written whole, a buffer after another:
 // diagnostics as long as a response file's word, the usage line as long
 // as CMDLINE's first word. The 40,000-byte file, larger than 32 KiB and
