@@ -205,6 +205,15 @@ TEST(Dos, EnvironmentBlock)
                   typed({"COMSPEC=Z:\\COMMAND.COM", "CMDLINE=V x y z"},
                         "V")}),
     }, {}, typed_tail(d));
+    // A length byte past the PSP's 127 bytes of tail counts 127, the
+    // bytes there; none after them is the tail's.
+    dos_options over = in_folder("A:\\");
+    over.tail_length = 0x80;
+    std::string filled = " x" + std::string(121, ' ') + " = x";
+    ASSERT_EQ(filled.size(), 127u);
+    check({labelled("80h, 127 bytes and no CR",
+                    {{filled}, 0, "", "", typed()})},
+          {}, typed_tail(over));
     // A count of 0 means no path, whatever bytes follow it: the launcher
     // has the block hold what the case gives after its first pair of NULs,
     // here a count of 0 and a path.

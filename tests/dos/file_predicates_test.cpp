@@ -547,7 +547,8 @@ TEST(Dos, LongNames)
     check(with_long_names, {}, under_dos(d, searches_ended));
     // An empty name's candidates: ".bat" is there.
     d.cwd = "A:\\DOTS";
-    check({{{"-x", ""}, 0}, {{"-f", ""}, 1}}, {}, under_dos(d, searches_ended));
+    check({{{"-x", ""}, 0}, {{"-f", ""}, 1}}, {},
+          under_dos(d, searches_ended));
 }
 
 // The command line's wildcards give long names where the volume keeps

@@ -160,8 +160,10 @@ TEST(Dos, OutputErrorsWithoutCriticalErrors)
         row answer;  // its one argument the tail
     };
     const error_case cases[] = {
-        {"+C:\\WP.TXT", {{" --version"}, 1, "write error: Permission denied\n"}},
-        {";C:\\WP.TXT", {{" --version"}, 1, "write error: Input/output error\n"}},
+        {"+C:\\WP.TXT",
+         {{" --version"}, 1, "write error: Permission denied\n"}},
+        {";C:\\WP.TXT",
+         {{" --version"}, 1, "write error: Input/output error\n"}},
         {";C:\\WP.TXT", {{" 3 -lt 5"}, 0}},
     };
     for (const error_case &c : cases) {

@@ -437,8 +437,9 @@ wait_program(pid_t pid, int *signal)
 std::string
 encode_case(const dos_case &c)
 {
-    if (c.tail.size() > 126)
-        throw std::runtime_error("a DOS command tail holds at most 126 "
+    // 127 fill the PSP's tail with no room for the CR, as a parent may.
+    if (c.tail.size() > 127)
+        throw std::runtime_error("a DOS command tail holds at most 127 "
                                  "bytes");
     std::string head;
     head += (char)c.in;

@@ -27,7 +27,7 @@ enum class dos_stream : unsigned char {
 struct dos_case {
     std::string program;  // DOS path of the program EXEC starts
     std::string cwd;      // DOS working directory, drive included
-    std::string tail;     // the command tail's text, at most 126 bytes
+    std::string tail;     // the command tail's text, at most 127 bytes
     // The length byte of the tail: its text's length, or 7Fh for a vector
     // passed in CMDLINE.
     int tail_length = -1;
