@@ -374,6 +374,30 @@ write_result(int results, result_record &r)
     return true;
 }
 
+// A copy of verit.exe on A:, made for the first case that starts a
+// program there: by its 8.3 name, and on the long-name volume as
+// A:\[.EXE.
+void
+copy_program()
+{
+    static bool copied;
+    static char buf[512];
+    if (copied)
+        return;
+    copied = true;
+    char name[16] = "A:\\";
+    strcpy(name + 3, launch_program_alias);
+    int from = dos_open(dos_verit, dos_read_only);
+    int to = from >= 0 ? dos_create(name, 0) : -1;
+    int n = 0;
+    while (to >= 0 && (n = dos_read(from, buf, sizeof buf)) > 0)
+        dos_write(to, buf, (unsigned)n);
+    if (to >= 0)
+        dos_close(to);
+    if (from >= 0)
+        dos_close(from);
+}
+
 // Make SEGMENT the launcher's environment block, in its PSP.
 void
 set_environment(uint16_t segment)
@@ -431,6 +455,8 @@ run_case(int cases, int results)
         (uint16_t)(uintptr_t)blank_fcb, ds,
         (uint16_t)(uintptr_t)blank_fcb, ds,
     };
+    if ((program[0] | 0x20) == 'a' && program[1] == ':')
+        copy_program();
     // A program on the long-name volume is started by its 8.3 name.
     static char exec_path[261];
     if (!(long_names && long_names_short(program, exec_path))
@@ -554,32 +580,12 @@ open_aux_and_printer()
     }
 }
 
-// A copy of verit.exe on A:, which the cases may start from there: by its
-// 8.3 name, and on the long-name volume as A:\[.EXE. None where the
-// session has no A:.
-void
-copy_program()
-{
-    char name[16] = "A:\\";
-    strcpy(name + 3, launch_program_alias);
-    int from = dos_open(dos_verit, dos_read_only);
-    int to = from >= 0 ? dos_create(name, 0) : -1;
-    int n = 0;
-    while (to >= 0 && (n = dos_read(from, head, sizeof head)) > 0)
-        dos_write(to, head, (unsigned)n);
-    if (to >= 0)
-        dos_close(to);
-    if (from >= 0)
-        dos_close(from);
-}
-
 } // namespace
 
 int
 main()
 {
     open_aux_and_printer();
-    copy_program();
     uint16_t v = launch_dos_version();
     char *p = put_number(own_version, v & 0xffu);
     *p++ = ' ';
