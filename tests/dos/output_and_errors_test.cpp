@@ -60,6 +60,13 @@ TEST(Dos, FullDisk)
         {{"x"}, 0},
         {{"x", "y", "z"}, 1, "y: binary operator expected\n"},
     }, full);
+    // A usage line whose LF falls on the buffer's last byte, or after it.
+    for (size_t n : {4094u, 4095u}) {
+        SCOPED_TRACE("a usage line of " + std::to_string(n));
+        run_options o = full;
+        o.argv0 = "C:\\" + std::string(n - 21, 'V');
+        check({{"--help"}, 1, "write error: No space left on device\n"}, o);
+    }
     close(full.stdout_fd);
 }
 
