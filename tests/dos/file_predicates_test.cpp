@@ -542,9 +542,13 @@ TEST(Dos, LongNames)
     SCOPED_TRACE("in A:\\LONG");
     dos_options d = in_folder("A:\\LONG");
     check(without, {}, under_dos(d, searches_ended));
-    SCOPED_TRACE("A: a long-name volume");
     d.long_names = true;
-    check(with_long_names, {}, under_dos(d, searches_ended));
+    for (bool no_more_files : {false, true}) {
+        SCOPED_TRACE(no_more_files ? "A: a long-name volume, 12h"
+                                   : "A: a long-name volume, 3");
+        d.long_names_12h = no_more_files;
+        check(with_long_names, {}, under_dos(d, searches_ended));
+    }
     // An empty name's candidates: ".bat" is there.
     d.cwd = "A:\\DOTS";
     check({{{"-x", ""}, 0}, {{"-f", ""}, 1}}, {},
@@ -559,23 +563,33 @@ TEST(Dos, LongNamesOnTheCommandLine)
     dos_options d = in_folder("A:\\LONG");
     d.long_names = true;
     SCOPED_TRACE("typed in A:\\LONG, a long-name volume");
-    check({
-        {{" x *.text z"}, 1, "Long Name.text: binary operator expected\n"},
-        {{" x LONGNA* z"}, 1, "Long Name.text: binary operator expected\n"},
-        {{" x tool.sh.* z"}, 1, "tool.sh.bat: binary operator expected\n"},
-        {{" x \"Long Folder\"\\I*.TXT z"}, 1,
-         "Long Folder\\INSIDE.TXT: binary operator expected\n"},
-        {{" x P*.TXT z"}, 1, "PLAIN.TXT: binary operator expected\n"},
-        {{" x *.none z"}, 1, "*.none: binary operator expected\n"},
-        {{" Long*"}, 1, "Long Folder: binary operator expected\n"},
-        {{" @\"Long Args.rsp\""}, 1, "a b: binary operator expected\n"},
-        {{" @LONGAR~1.RSP"}, 1, "a b: binary operator expected\n"},
-        // Of the names that begin with a dot, only "." and ".." are left
-        // out.
-        {{" -n ..\\DOTS\\*"}, 1,
-         "..\\DOTS\\.a: binary operator expected\n"},
-        {{" ..\\DOTS\\.b* = ..\\DOTS\\.bat"}, 0},
-    }, typed(), typed_tail(d, searches_ended));
+    for (bool no_more_files : {false, true}) {
+        SCOPED_TRACE(no_more_files ? "12h for a missing folder" : "3 for one");
+        d.long_names_12h = no_more_files;
+        check({
+            // A folder that is not there has no names to give.
+            {{" x NOPE\\*.TXT z"}, 1,
+             "NOPE\\*.TXT: binary operator expected\n"},
+            {{" x *.text z"}, 1,
+             "Long Name.text: binary operator expected\n"},
+            {{" x LONGNA* z"}, 1,
+             "Long Name.text: binary operator expected\n"},
+            {{" x tool.sh.* z"}, 1,
+             "tool.sh.bat: binary operator expected\n"},
+            {{" x \"Long Folder\"\\I*.TXT z"}, 1,
+             "Long Folder\\INSIDE.TXT: binary operator expected\n"},
+            {{" x P*.TXT z"}, 1, "PLAIN.TXT: binary operator expected\n"},
+            {{" x *.none z"}, 1, "*.none: binary operator expected\n"},
+            {{" Long*"}, 1, "Long Folder: binary operator expected\n"},
+            {{" @\"Long Args.rsp\""}, 1, "a b: binary operator expected\n"},
+            {{" @LONGAR~1.RSP"}, 1, "a b: binary operator expected\n"},
+            // Of the names that begin with a dot, only "." and ".." are left
+            // out.
+            {{" -n ..\\DOTS\\*"}, 1,
+             "..\\DOTS\\.a: binary operator expected\n"},
+            {{" ..\\DOTS\\.b* = ..\\DOTS\\.bat"}, 0},
+        }, typed(), typed_tail(d, searches_ended));
+    }
 }
 
 // 71A0h is asked only once a name is used, once for each drive; then the
