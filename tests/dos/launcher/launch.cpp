@@ -5,9 +5,11 @@
 // after another; the host cuts it apart at the recorded ends. The DOS
 // calls of a case that asks for them go to C:\TRACE.BIN. A case may have
 // DOS report another version while it runs, a name meet a drive that is
-// not ready, or A: be a long-name volume (long_names.cpp), and the
-// launcher may measure how deep the stack of a case's run went. The record
-// layouts are those of tests/dos/session/session.cpp.
+// not ready, stdout's file refuse its writes or its close, A: be a
+// long-name volume (long_names.cpp), the program start with no
+// environment at all or with the bytes the case gives after the
+// variables, and the launcher may measure how deep the stack of a case's
+// run went. The record layouts are those of tests/dos/session/session.cpp.
 // SPDX-License-Identifier: ISC
 #include <stdint.h>
 #include <string.h>
