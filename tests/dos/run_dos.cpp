@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <gtest/gtest.h>
+
 #include "session/fixture.h"
 
 // What the build names; the environment may name others.
@@ -199,6 +201,7 @@ case_of(const std::vector<std::string> &args, const run_options &o,
     c.stack = true;
     c.critical = d.critical;
     c.dos_version = d.dos_version;
+    c.bed = d.bed;
     return c;
 }
 
@@ -291,6 +294,18 @@ const bool runner_given = [] {
 }();
 
 } // namespace
+
+void
+skip_without_dosbox_x()
+{
+    const std::string why = dosbox_x_missing();
+    if (why.empty())
+        return;
+    const char *ci = getenv("CI");
+    if (ci != nullptr && strcmp(ci, "true") == 0)
+        FAIL() << why << " (CI must run the DOSBox-X tests)";
+    GTEST_SKIP() << why;
+}
 
 bool
 dos_recording()
