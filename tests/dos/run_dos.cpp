@@ -321,7 +321,10 @@ dos_stack_runs()
     std::vector<dos_stack_run> runs;
     for (const auto &[record, o] : kept_outcomes()) {
         dos_case c = decode_case(record);
-        if (o.kind != dos_outcome::ran || c.program != dos_verit_path)
+        // The launcher finds the child's stack where DOSBox 0.74's DOS
+        // puts it; DOSBox-X's puts it elsewhere, unmeasured.
+        if (o.kind != dos_outcome::ran || c.program != dos_verit_path
+            || !c.bed.empty())
             continue;
         // The vector as CMDLINE passes it, else the tail as typed.
         size_t at = (std::string(1, '\0') + c.env).find("\0CMDLINE=", 0, 9);

@@ -944,8 +944,12 @@ dosbox_x_missing()
         && access((dir + "/session.js").c_str(), R_OK) == 0)
         return "";
     const std::string why = dir + "/why.txt";
-    if (access(why.c_str(), R_OK) == 0)
-        return read_file(why);
+    if (access(why.c_str(), R_OK) == 0) {
+        std::string text = read_file(why);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    }
     return "the npm package emulators is not installed in " + dir
            + " (the build installs it)";
 }
