@@ -4,6 +4,8 @@
 // a 286 and a 386, and ordinary cases with long names off, held against
 // DOSBox 0.74's answers.
 // SPDX-License-Identifier: ISC
+#include <stdlib.h>
+
 #include <string>
 #include <vector>
 
@@ -109,10 +111,13 @@ TEST(DosboxX, BracketCopy)
     }, typed({"LC_ALL=C"}, "c:/bin/[.exe"), typed_tail(d));
 }
 
-// verit.exe refuses a CPU before the 386 and a DOS before 3.0, in 8086
-// code, before anything else: DOSBox-X's shell starts it on each CPU (the
-// launcher itself needs a 386), its stderr caught through CTTY.
-TEST(DosboxX, OldCpuAndDosRefused)
+// On an 8086, 8088 or 286, verit.exe writes "verit: a 386 or later is
+// needed" and exits with status 1, before its first 386 instruction; the
+// DOS is asked before the CPU. DOSBox 0.74 emulates a 386 or later
+// whatever its cputype, DOSBox-X the CPU asked for: its shell starts
+// verit.exe on each (the launcher itself needs a 386), its stderr caught
+// through CTTY.
+TEST(Dos, OldCpuRefused)
 {
     skip_without_dosbox_x();
     if (IsSkipped() || HasFatalFailure())
@@ -197,6 +202,45 @@ TEST(DosboxX, AnswersAsDosbox)
         same(run_dos({}, typed(), x), run_dos({}, typed(), plain),
              "the tail " + show_args({t}));
     }
+}
+
+// session.js makes the emulator's yields safe by a change to its text as
+// it loads: a build without that text it refuses, rather than run the
+// sessions that abort now and then.
+TEST(DosboxX, UnknownBuildRefused)
+{
+    skip_without_dosbox_x();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    char made[] = "/tmp/verit-dosbox-x-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string dir = made;
+    const std::string from = dosbox_x_folder() + "/node_modules/emulators";
+    const std::string to = dir + "/node_modules/emulators";
+    for (const std::string &d : {dir + "/node_modules", to, to + "/dist",
+                                 dir + "/session"})
+        make_folder(d);
+    copy_file(dosbox_x_folder() + "/session.js", dir + "/session.js");
+    copy_file(from + "/package.json", to + "/package.json");
+    copy_file(from + "/dist/emulators.js", to + "/dist/emulators.js");
+    std::string build = read_file(from + "/dist/wdosbox-x.js");
+    const std::string wanted = "now-Module.last_wakeup<24";
+    size_t at = build.find(wanted);
+    ASSERT_NE(at, std::string::npos);
+    build.replace(at, wanted.size(), "now-Module.last_wakeup<16");
+    write_file(to + "/dist/wdosbox-x.js", build);
+    write_file(dir + "/session/dosbox.conf", "[autoexec]\n");
+
+    const std::string log = dir + "/log";
+    pid_t pid = start_program({dosbox_x_node(), dir + "/session.js",
+                               dir + "/session", "DONE", "WATCH", "5"},
+                              {"PATH=/usr/bin:/bin"}, log);
+    ASSERT_GE(pid, 0);
+    EXPECT_EQ(wait_program(pid), dosbox_x_refused);
+    const std::string said = read_file(log);
+    EXPECT_NE(said.find("does not hold \"" + wanted + "\""),
+              std::string::npos) << said;
+    remove_tree(dir);
 }
 
 } // namespace

@@ -34,6 +34,8 @@ endif()
 execute_process(
     COMMAND "${NPM}" ci --cache "${DIR}/npm-cache" --no-audit --no-fund
         --ignore-scripts --loglevel=error
+        # Where the registry cannot be reached, say so within minutes.
+        --fetch-retries=1 --fetch-timeout=60000
     WORKING_DIRECTORY "${DIR}"
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output ERROR_VARIABLE output

@@ -363,20 +363,21 @@ read_outcomes(const std::string &drive, chunk_state &st)
     return done;
 }
 
-// The last lines DOSBox wrote, for a note on a session that went wrong.
+// The last lines DOSBox (or NAME) wrote, for a note on a session that
+// went wrong.
 std::string
-log_tail(const std::string &path)
+log_tail(const std::string &path, const std::string &name = "DOSBox")
 {
     std::string text = read_file(path);
     if (text.size() > 400)
         text = "..." + text.substr(text.size() - 400);
-    return text.empty() ? "" : " (DOSBox said: " + text + ")";
+    return text.empty() ? "" : " (" + name + " said: " + text + ")";
 }
 
 // ---- DOSBox-X's sessions (tests/dos/dosbox_x/session.js) ----
 
 // The statuses session.js ends with, beside 0 for a session that ran to
-// its end.
+// its end and dosbox_x_refused.
 constexpr int x_ended_on_limit = 2, x_aborted = 3;
 
 bool
@@ -501,7 +502,7 @@ start_dosbox_x(const std::string &session, const std::string &images,
         std::vector<std::string> env = dosbox_environment(session + "/home");
         env.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
         return start_program(
-            {VERIT_NODE, std::string(VERIT_DOSBOX_X_DIR) + "/session.js",
+            {dosbox_x_node(), dosbox_x_folder() + "/session.js",
              session, "c/DONE.TXT", watch,
              std::to_string((int)setup.stall_limit)},
             env, session + ".log", error);
@@ -605,7 +606,7 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
             for (size_t i = st.first; i < st.end; ++i)
                 (*st.outcomes)[i].note =
                     "DOSBox-X aborted in " + std::to_string(aborts_in_a_row)
-                    + " sessions in a row" + log_tail(log);
+                    + " sessions in a row" + log_tail(log, name);
             st.first = st.end;
             break;
         }
@@ -620,7 +621,8 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
                          + std::to_string((int)setup.stall_limit)
                          + " s: the DOSBox-X session was ended";
             } else if (status != 0) {
-                o.note = "the DOSBox-X session failed" + log_tail(log);
+                o.note = "the DOSBox-X session failed"
+                         + log_tail(log, name);
             } else {
                 o = shell_outcome(drive);
             }
@@ -639,7 +641,7 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
         if (!launched) {
             for (size_t i = st.first; i < st.end; ++i)
                 (*st.outcomes)[i].note = name + " did not start the tests' "
-                                         "launcher" + log_tail(log);
+                                         "launcher" + log_tail(log, name);
             st.first = st.end;
         } else if (st.first < st.end) {
             dos_outcome &o = (*st.outcomes)[st.first];
@@ -651,7 +653,7 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
             } else {
                 o.kind = dos_outcome::lost;
                 o.note = "the " + name + " session ended during this run"
-                         + log_tail(log);
+                         + log_tail(log, name);
             }
             ++st.first;
             // A session that ran nothing at all will not do better again.
@@ -921,6 +923,18 @@ start_session(const std::string &drive, const std::string &images,
         *error = e.what();
         return -1;
     }
+}
+
+std::string
+dosbox_x_node()
+{
+    return VERIT_NODE;
+}
+
+std::string
+dosbox_x_folder()
+{
+    return VERIT_DOSBOX_X_DIR;
 }
 
 bool

@@ -50,6 +50,13 @@ bool is_dosbox_x(const std::string &bed);
 /// "emulators", which the build installs with npm, is missing.
 std::string dosbox_x_missing();
 
+/// node, and the folder where the build put session.js and the package.
+std::string dosbox_x_node();
+std::string dosbox_x_folder();
+
+/// session.js's exit status when it refuses to start a session.
+constexpr int dosbox_x_refused = 4;
+
 // One run as the launcher performs it.
 struct dos_case {
     std::string program;  // DOS path of the program EXEC starts
