@@ -374,6 +374,30 @@ log_tail(const std::string &path, const std::string &name = "DOSBox")
     return text.empty() ? "" : " (" + name + " said: " + text + ")";
 }
 
+// The folder DRIVE as a session's C: for CASES: verit.exe, the empty
+// folder, X.TXT and the programs the cases bring; the cases' records.
+std::string
+make_drive_c(const std::string &drive, const dos_setup &setup,
+             const std::vector<dos_case> &cases)
+{
+    make_folder(drive);
+    make_folder(drive + "/BIN");
+    make_folder(drive + "/EMPTY");
+    copy_file(setup.verit_exe, drive + "/BIN/VERIT.EXE");
+    write_file(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
+    std::string records;
+    const size_t host_prefix = strlen(dos_host_folder);
+    for (const dos_case &c : cases) {
+        records += encode_case(c);
+        if (c.program.compare(0, host_prefix, dos_host_folder) == 0) {
+            make_folder(drive + "/HOST");
+            std::string name = c.program.substr(host_prefix);
+            copy_file(setup.host_files + "/" + name, drive + "/HOST/" + name);
+        }
+    }
+    return records;
+}
+
 // ---- DOSBox-X's sessions (tests/dos/dosbox_x/session.js) ----
 
 // The statuses session.js ends with, beside 0 for a session that ran to
@@ -435,23 +459,8 @@ start_dosbox_x(const std::string &session, const std::string &images,
     try {
         const std::string drive = session + "/c";
         make_folder(session);
-        make_folder(drive);
-        make_folder(drive + "/BIN");
-        make_folder(drive + "/EMPTY");
-        copy_file(setup.verit_exe, drive + "/BIN/VERIT.EXE");
+        const std::string records = make_drive_c(drive, setup, cases);
         copy_file(setup.verit_exe, drive + "/BIN/[.EXE");
-        write_file(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
-        const size_t host_prefix = strlen(dos_host_folder);
-        std::string records;
-        for (const dos_case &c : cases) {
-            records += encode_case(c);
-            if (c.program.compare(0, host_prefix, dos_host_folder) == 0) {
-                make_folder(drive + "/HOST");
-                std::string name = c.program.substr(host_prefix);
-                copy_file(setup.host_files + "/" + name,
-                          drive + "/HOST/" + name);
-            }
-        }
         std::vector<std::string> autoexec = {"@echo off", "mount c c"};
         std::string watch = "c/RESULTS.BIN";
         if (is_shell_bed(bed)) {
@@ -891,27 +900,12 @@ start_session(const std::string &drive, const std::string &images,
               std::string *error)
 {
     try {
-        make_folder(drive);
-        make_folder(drive + "/BIN");
-        make_folder(drive + "/EMPTY");
+        const std::string records = make_drive_c(drive, setup, cases);
         make_folder(drive + "/HOME");
-        copy_file(setup.verit_exe, drive + "/BIN/VERIT.EXE");
         copy_file(setup.launch_exe, drive + "/LAUNCH.EXE");
         if (!images.empty()) {
             copy_file(images + "/FIX.IMG", drive + "/FIX.IMG");
             copy_file(images + "/FULL.IMG", drive + "/FULL.IMG");
-        }
-        write_file(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
-        std::string records;
-        const size_t host_prefix = strlen(dos_host_folder);
-        for (const dos_case &c : cases) {
-            records += encode_case(c);
-            if (c.program.compare(0, host_prefix, dos_host_folder) == 0) {
-                make_folder(drive + "/HOST");
-                std::string name = c.program.substr(host_prefix);
-                copy_file(setup.host_files + "/" + name,
-                          drive + "/HOST/" + name);
-            }
         }
         write_file(drive + "/CASES.BIN", records);
         const std::string conf = drive + ".conf";
