@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "dos_suite.h"
+#include "long_name_rows.h"
 #include "rows.h"
 #include "run_dos.h"
 #include "support.h"
@@ -499,47 +500,8 @@ searches_ended(const dos_result &r)
 // long names (DOSBox alone) only the 8.3 names are there.
 TEST(Dos, LongNames)
 {
-    struct long_name_case {
-        std::vector<std::string> args;
-        int with_long_names;
-        int without;
-    };
-    const long_name_case cases[] = {
-        {{"-f", "Long Name.text"}, 0, 1},
-        {{"-f", "LONG NAME.TEXT"}, 0, 1},
-        {{"-s", "Long Name.text"}, 0, 1},
-        {{"-r", "Long Name.text"}, 0, 1},
-        {{"-w", "Long Name.text"}, 0, 1},
-        {{"-f", "LONGNA~1.TEX"}, 0, 0},
-        {{"-f", "Long Name.txt"}, 1, 1},
-        {{"-d", "Long Folder"}, 0, 1},
-        {{"-f", "Long Folder\\INSIDE.TXT"}, 0, 1},
-        {{"-f", "a:/long/long folder/inside.txt"}, 0, 1},
-        {{"-f", "PLAIN.TXT"}, 0, 0},
-        {{"-c", "Long Folder\\NUL"}, 0, 1},
-        {{"-x", "tool.sh"}, 0, 1},
-        {{"-x", "tool.sh.bat"}, 0, 1},
-        {{"-x", "Long Name.text"}, 1, 1},
-        {{"-x", "Long Folder"}, 0, 1},
-        {{"Long Name.text", "-ef", "LONGNA~1.TEX"}, 0, 1},
-        {{"long name.TEXT", "-ef", "A:\\LONG\\Long Name.text"}, 0, 1},
-        {{"Long Folder\\..\\Long Name.text", "-ef", "A:LONGNA~1.TEX"}, 0, 1},
-        {{"Long Folder", "-ef", "LONGFO~1"}, 0, 1},
-        {{"Long Name.text", "-ef", "PLAIN.TXT"}, 1, 1},
-        {{"Long Name.text", "-nt", "A:\\OLD.TXT"}, 0, 1},
-        {{"-f", "B:\\FULL.TXT"}, 0, 0},
-        {{"-s", "B:FULL.TXT"}, 0, 0},
-        {{"-w", "B:\\FULL.TXT"}, 0, 0},
-        {{"-d", "B:\\"}, 0, 0},
-        {{"-c", "B:\\NUL"}, 0, 0},
-        {{"B:\\FULL.TXT", "-ef", "b:full.txt"}, 0, 0},
-        {{"-f", "B:\\Full Text.txt"}, 1, 1},
-        // Long names that begin with a dot; one is only an extension.
-        {{"-f", "..\\DOTS\\.a"}, 0, 1},
-        {{"-x", "..\\DOTS\\.bat"}, 0, 1},
-    };
     std::vector<row> with_long_names, without;
-    for (const long_name_case &c : cases) {
+    for (const long_name_case &c : long_name_cases) {
         with_long_names.push_back({c.args, c.with_long_names});
         without.push_back({c.args, c.without});
     }
@@ -570,29 +532,7 @@ TEST(Dos, LongNamesOnTheCommandLine)
     for (bool no_more_files : {false, true}) {
         SCOPED_TRACE(no_more_files ? "12h for a missing folder" : "3 for one");
         d.long_names_12h = no_more_files;
-        check({
-            // A folder that is not there has no names to give.
-            {{" x NOPE\\*.TXT z"}, 1,
-             "NOPE\\*.TXT: binary operator expected\n"},
-            {{" x *.text z"}, 1,
-             "Long Name.text: binary operator expected\n"},
-            {{" x LONGNA* z"}, 1,
-             "Long Name.text: binary operator expected\n"},
-            {{" x tool.sh.* z"}, 1,
-             "tool.sh.bat: binary operator expected\n"},
-            {{" x \"Long Folder\"\\I*.TXT z"}, 1,
-             "Long Folder\\INSIDE.TXT: binary operator expected\n"},
-            {{" x P*.TXT z"}, 1, "PLAIN.TXT: binary operator expected\n"},
-            {{" x *.none z"}, 1, "*.none: binary operator expected\n"},
-            {{" Long*"}, 1, "Long Folder: binary operator expected\n"},
-            {{" @\"Long Args.rsp\""}, 1, "a b: binary operator expected\n"},
-            {{" @LONGAR~1.RSP"}, 1, "a b: binary operator expected\n"},
-            // Of the names that begin with a dot, only "." and ".." are left
-            // out.
-            {{" -n ..\\DOTS\\*"}, 1,
-             "..\\DOTS\\.a: binary operator expected\n"},
-            {{" ..\\DOTS\\.b* = ..\\DOTS\\.bat"}, 0},
-        }, typed(), typed_tail(d, searches_ended));
+        check(long_names_typed, typed(), typed_tail(d, searches_ended));
     }
 }
 

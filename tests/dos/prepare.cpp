@@ -74,6 +74,8 @@ main(int argc, char **argv)
     setup.dosbox = argv[5];
     setup.host_files = state + "/host";
     setup.stall_limit = run_time_limit();
+    int aborts = 0;
+    setup.dosbox_x_aborts = &aborts;
 
     mkdir(state.c_str(), 0755);
     const std::string results = state + "/results.bin";
@@ -105,9 +107,16 @@ main(int argc, char **argv)
             for (const dos_outcome &o : outcomes)
                 if (o.kind != dos_outcome::ran)
                     ++failed;
-            printf("pass %d: %zu runs in DOSBox in %.1f s, %zu of them "
-                   "without an end of their own (their tests say which)\n",
-                   pass, cases.size(), now_seconds() - start, failed);
+            size_t on_x = 0;
+            for (const dos_case &c : cases)
+                on_x += is_dosbox_x(c.bed);
+            printf("pass %d: %zu runs in DOSBox in %.1f s (%zu of them in "
+                   "DOSBox-X, whose sessions aborted %d times and were run "
+                   "again), %zu without an end of their own (their tests "
+                   "say which)\n",
+                   pass, cases.size(), now_seconds() - start, on_x, aborts,
+                   failed);
+            aborts = 0;
             fflush(stdout);
         }
     } catch (const std::exception &e) {

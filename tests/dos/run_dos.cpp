@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <gtest/gtest.h>
+
 #include "session/fixture.h"
 
 // What the build names; the environment may name others.
@@ -201,6 +203,7 @@ case_of(const std::vector<std::string> &args, const run_options &o,
     c.stack = true;
     c.critical = d.critical;
     c.dos_version = d.dos_version;
+    c.bed = d.bed;
     return c;
 }
 
@@ -294,6 +297,18 @@ const bool runner_given = [] {
 
 } // namespace
 
+void
+skip_without_dosbox_x()
+{
+    const std::string why = dosbox_x_missing();
+    if (why.empty())
+        return;
+    const char *ci = getenv("CI");
+    if (ci != nullptr && strcmp(ci, "true") == 0)
+        FAIL() << why << " (CI must run the DOSBox-X tests)";
+    GTEST_SKIP() << why;
+}
+
 bool
 dos_recording()
 {
@@ -308,7 +323,10 @@ dos_stack_runs()
     std::vector<dos_stack_run> runs;
     for (const auto &[record, o] : kept_outcomes()) {
         dos_case c = decode_case(record);
-        if (o.kind != dos_outcome::ran || c.program != dos_verit_path)
+        // The launcher finds the child's stack where DOSBox 0.74's DOS
+        // puts it; DOSBox-X's puts it elsewhere, unmeasured.
+        if (o.kind != dos_outcome::ran || c.program != dos_verit_path
+            || !c.bed.empty())
             continue;
         // The vector as CMDLINE passes it, else the tail as typed.
         size_t at = (std::string(1, '\0') + c.env).find("\0CMDLINE=", 0, 9);

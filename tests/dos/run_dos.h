@@ -40,6 +40,8 @@ struct dos_options {
     // critical error.
     std::string critical;
     std::string dos_version;  // "MAJOR MINOR" for DOS to report (VER SET)
+    // The test bed (session.h's dos_bed): DOSBox-X's, else DOSBox 0.74.
+    std::string bed;
 };
 
 // What a run under DOS did, beyond its status and streams.
@@ -78,6 +80,11 @@ row_runner under_dos(const dos_options &d, const dos_check &also = {});
 /// the row's diagnostics begin with, which the run takes from the
 /// environment block, or from CMDLINE.
 row_runner typed_tail(const dos_options &d, const dos_check &also = {});
+
+/// Unless DOSBox-X can run here, skip the running test, saying why, or
+/// fail it under CI (CI=true), which must run them. It returns to its
+/// caller, which then returns when IsSkipped() or HasFatalFailure().
+void skip_without_dosbox_x();
 
 /// Whether this process only collects the cases the tests ask for
 /// (VERIT_DOS_RECORD names the file they are added to).

@@ -24,6 +24,15 @@
 
 #include "fixture.h"
 
+// Where DOSBox-X is: node, and the folder the build put its package and
+// tests/dos/dosbox_x/session.js in.
+#ifndef VERIT_NODE
+#define VERIT_NODE ""
+#endif
+#ifndef VERIT_DOSBOX_X_DIR
+#define VERIT_DOSBOX_X_DIR ""
+#endif
+
 namespace {
 
 // ---- The launcher's records ----
@@ -142,44 +151,118 @@ image_path(const char *dos_path)
     return p;
 }
 
-// The fixture image and the full disk, made once in DIR.
+// An entry's path with each of its 8.3 names that stands for a long name
+// (dos_fixture::long_names) given as that long name.
+std::string
+long_path(const char *dos_path)
+{
+    std::string path, part;
+    for (const char *p = dos_path;; ++p) {
+        if (*p != '\\' && *p != '\0') {
+            part += *p;
+            continue;
+        }
+        for (const dos_fixture::long_name &n : dos_fixture::long_names)
+            if (part == n.alias)
+                part = n.name;
+        path += (path.empty() ? "" : "\\") + part;
+        part.clear();
+        if (*p == '\0')
+            return path;
+    }
+}
+
+// The content of a file of made_image.
+std::string
+made_content(const dos_fixture::made_entry &e)
+{
+    std::string content = e.head;
+    for (unsigned i = 0; i < e.count; ++i)
+        content += e.unit;
+    return content + e.tail;
+}
+
 void
-make_images(const std::string &dir)
+date_file(const std::string &path, const char *time)
+{
+    struct timespec times[2] = {{entry_time(time), 0}, {entry_time(time), 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot date " + path);
+}
+
+// The fixture image FIX: with LONG_NAMES, the files that have long names
+// under those, in VFAT entries whose 8.3 aliases mtools makes.
+void
+make_fixture_image(const std::string &dir, const std::string &fix,
+                   bool long_names)
 {
     const std::string log = dir + "/tools.log";
-    const std::string fix = dir + "/FIX.IMG";
-    const std::string full = dir + "/FULL.IMG";
     const std::string scratch = dir + "/entry";
     tool({"mkfs.fat", "-C", "-i", "18181818", fix, "1440"}, log);
     // The large files first, at the start of the data area: behind more
     // files, one read of a 24,000-byte file under DOSBox was seen to end
     // after 1,024 bytes, depending on the runs before it.
     for (const dos_fixture::made_entry &e : dos_fixture::made_image) {
-        std::string content = e.head;
-        for (unsigned i = 0; i < e.count; ++i)
-            content += e.unit;
-        write_file(scratch, content + e.tail);
+        write_file(scratch, made_content(e));
         tool({"mcopy", "-i", fix, scratch, image_path(e.path)}, log);
     }
     for (const dos_fixture::entry &e : dos_fixture::fixture_image) {
+        const std::string path = image_path(
+            (long_names ? long_path(e.path) : std::string(e.path)).c_str());
         if (e.content == nullptr) {
-            tool({"mmd", "-i", fix, image_path(e.path)}, log);
+            tool({"mmd", "-i", fix, path}, log);
         } else {
             write_file(scratch, e.content);
-            struct timespec times[2] = {{entry_time(e.time), 0},
-                                        {entry_time(e.time), 0}};
-            if (utimensat(AT_FDCWD, scratch.c_str(), times, 0) != 0)
-                throw std::runtime_error("cannot date " + scratch);
-            tool({"mcopy", "-m", "-i", fix, scratch, image_path(e.path)},
-                 log);
+            date_file(scratch, e.time);
+            tool({"mcopy", "-m", "-i", fix, scratch, path}, log);
         }
         if (*e.attributes)
-            tool({"mattrib", "-i", fix, e.attributes, image_path(e.path)},
-                 log);
+            tool({"mattrib", "-i", fix, e.attributes, path}, log);
+    }
+    unlink(scratch.c_str());
+}
+
+// The fixture as a folder of this machine, with its long names and times,
+// for DOSBox-X to mount (a folder keeps no DOS attributes).
+void
+make_fixture_folder(const std::string &dir)
+{
+    make_folder(dir);
+    for (const dos_fixture::made_entry &e : dos_fixture::made_image)
+        write_file(dir + "/" + e.path, made_content(e));
+    for (const dos_fixture::entry &e : dos_fixture::fixture_image) {
+        std::string path = dir + "/" + long_path(e.path);
+        for (char &c : path)
+            if (c == '\\')
+                c = '/';
+        if (e.content == nullptr) {
+            make_folder(path);
+        } else {
+            write_file(path, e.content);
+            date_file(path, e.time);
+        }
+    }
+}
+
+// The fixture image and the full disk, made once in DIR; for DOSBox-X's
+// long names, the fixture again as an image and as a folder.
+void
+make_images(const std::string &dir, bool for_dosbox_x)
+{
+    const std::string log = dir + "/tools.log";
+    const std::string full = dir + "/FULL.IMG";
+    const std::string scratch = dir + "/entry";
+    make_fixture_image(dir, dir + "/FIX.IMG", false);
+    if (for_dosbox_x) {
+        make_fixture_image(dir, dir + "/FIXLFN.IMG", true);
+        make_fixture_folder(dir + "/AFOLDER");
     }
     // The full disk: one file as large as its free space, whose last
     // cluster is full, so that any byte more needs a cluster there is not.
-    tool({"mkfs.fat", "-C", "-i", "18181819", "-s", "1", full, "160"}, log);
+    // A 160 KiB floppy's own geometry, one side of 8 sectors a track,
+    // without which DOSBox-X mounts no image of that size.
+    tool({"mkfs.fat", "-C", "-i", "18181819", "-s", "1", "-g", "1/8", full,
+          "160"}, log);
     const std::string listing = dir + "/free.txt";
     tool({"mdir", "-i", full, "::"}, listing);
     std::string text = read_file(listing);
@@ -283,42 +366,221 @@ read_outcomes(const std::string &drive, chunk_state &st)
     return done;
 }
 
-// The last lines DOSBox wrote, for a note on a session that went wrong.
+// The last lines DOSBox (or NAME) wrote, for a note on a session that
+// went wrong.
 std::string
-log_tail(const std::string &path)
+log_tail(const std::string &path, const std::string &name = "DOSBox")
 {
     std::string text = read_file(path);
     if (text.size() > 400)
         text = "..." + text.substr(text.size() - 400);
-    return text.empty() ? "" : " (DOSBox said: " + text + ")";
+    return text.empty() ? "" : " (" + name + " said: " + text + ")";
+}
+
+// The folder DRIVE as a session's C: for CASES: verit.exe, the empty
+// folder, X.TXT and the programs the cases bring; the cases' records.
+std::string
+make_drive_c(const std::string &drive, const dos_setup &setup,
+             const std::vector<dos_case> &cases)
+{
+    make_folder(drive);
+    make_folder(drive + "/BIN");
+    make_folder(drive + "/EMPTY");
+    copy_file(setup.verit_exe, drive + "/BIN/VERIT.EXE");
+    write_file(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
+    std::string records;
+    const size_t host_prefix = strlen(dos_host_folder);
+    for (const dos_case &c : cases) {
+        records += encode_case(c);
+        if (c.program.compare(0, host_prefix, dos_host_folder) == 0) {
+            make_folder(drive + "/HOST");
+            std::string name = c.program.substr(host_prefix);
+            copy_file(setup.host_files + "/" + name, drive + "/HOST/" + name);
+        }
+    }
+    return records;
+}
+
+// ---- DOSBox-X's sessions (tests/dos/dosbox_x/session.js) ----
+
+// The statuses session.js ends with, beside 0 for a session that ran to
+// its end and dosbox_x_refused.
+constexpr int x_ended_on_limit = 2, x_aborted = 3;
+
+bool
+is_shell_bed(const std::string &bed)
+{
+    return bed == dos_bed::x_8086 || bed == dos_bed::x_286
+           || bed == dos_bed::x_386;
+}
+
+// The configuration of a session of BED whose [autoexec] is AUTOEXEC; the
+// emulator's paths are relative to the session's folder.
+std::string
+dosbox_x_conf(const std::string &bed, const std::vector<std::string> &autoexec)
+{
+    const bool long_names = bed == dos_bed::x_folder || bed == dos_bed::x_image;
+    const std::string cpu = bed == dos_bed::x_8086  ? "8086"
+                            : bed == dos_bed::x_286 ? "286"
+                                                    : "386";
+    std::string conf =
+        "[dosbox]\n"
+        "memsize=16\n"
+        "[cpu]\n"
+        "core=normal\n"
+        "cputype=" + cpu + "\n"
+        "cycles=max\n"
+        "[serial]\n"
+        "serial1=disabled\n"
+        "serial2=disabled\n"
+        "[parallel]\n"
+        "parallel1=" + std::string(is_shell_bed(bed) ? "file file:c/LPT.TXT"
+                                                     : "disabled") + "\n"
+        "[dos]\n"
+        "xms=true\n"
+        "ems=false\n"
+        "umb=true\n"
+        "keyboardlayout=none\n"
+        // The long-name calls come with DOS 7's version, as on Windows 9x;
+        // without them DOS 5, as DOSBox 0.74 reports.
+        "lfn=" + std::string(long_names ? "true" : "false") + "\n"
+        "ver=" + std::string(long_names ? "7.1" : "5.0") + "\n"
+        "[autoexec]\n";
+    for (const std::string &line : autoexec)
+        conf += line + "\n";
+    return conf;
+}
+
+// Make the folder SESSION a DOSBox-X session of BED for CASES: its C: in
+// SESSION/c as start_session makes it for DOSBox, A: and B: from IMAGES,
+// and its conf; then start session.js on it.
+pid_t
+start_dosbox_x(const std::string &session, const std::string &images,
+               const dos_setup &setup, const std::vector<dos_case> &cases,
+               const std::string &bed, std::string *error)
+{
+    try {
+        const std::string drive = session + "/c";
+        make_folder(session);
+        const std::string records = make_drive_c(drive, setup, cases);
+        copy_file(setup.verit_exe, drive + "/BIN/[.EXE");
+        std::vector<std::string> autoexec = {"@echo off", "mount c c"};
+        std::string watch = "c/RESULTS.BIN";
+        if (is_shell_bed(bed)) {
+            // One case: its status from the shell's errorlevel, its stdout
+            // redirected, its stderr on the console, which CTTY makes the
+            // printer port, and that a file.
+            const dos_case &c = cases.at(0);
+            if (c.tail.find_first_of("<>|\r\n%") != std::string::npos)
+                throw std::runtime_error("a tail the shell would not pass "
+                                         "as typed: " + c.tail);
+            autoexec.insert(autoexec.end(), {"c:", "cd \\"});
+            if (!c.dos_version.empty())
+                autoexec.push_back("ver set " + c.dos_version);
+            autoexec.insert(autoexec.end(), {
+                "ctty lpt1",
+                c.program + c.tail + " > C:\\OUT.TXT",
+                // A redirection is made before its IF is decided: each
+                // line appends, so that none empties the file.
+                "if errorlevel 1 echo 1 >> C:\\STATUS.TXT",
+                "if errorlevel 2 echo 2 >> C:\\STATUS.TXT",
+                "if not errorlevel 1 echo 0 >> C:\\STATUS.TXT",
+                "ctty con"});
+            watch = "c/STATUS.TXT";
+        } else {
+            copy_file(setup.launch_exe, drive + "/LAUNCH.EXE");
+            write_file(drive + "/CASES.BIN", records);
+            if (bed == dos_bed::x_folder) {
+                std::string command = "cp -Rp '" + images + "/AFOLDER' '"
+                                      + session + "/a'";
+                if (system(command.c_str()) != 0)
+                    throw std::runtime_error("cannot copy " + images
+                                             + "/AFOLDER");
+                autoexec.push_back("mount a a");
+            } else {
+                const std::string fix =
+                    bed == dos_bed::x_image ? "FIXLFN.IMG" : "FIX.IMG";
+                copy_file(images + "/" + fix, session + "/" + fix);
+                autoexec.push_back("imgmount a " + fix + " -t floppy");
+            }
+            copy_file(images + "/FULL.IMG", session + "/FULL.IMG");
+            autoexec.insert(autoexec.end(), {"imgmount b FULL.IMG -t floppy",
+                                             "c:", "cd \\", "LAUNCH.EXE"});
+        }
+        autoexec.push_back("echo done > C:\\DONE.TXT");
+        write_file(session + "/dosbox.conf", dosbox_x_conf(bed, autoexec));
+        // Its own time limit comes first: what the session made is then
+        // written back.
+        std::vector<std::string> env = dosbox_environment(session + "/home");
+        env.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+        return start_program(
+            {dosbox_x_node(), dosbox_x_folder() + "/session.js",
+             session, "c/DONE.TXT", watch,
+             std::to_string((int)setup.stall_limit)},
+            env, session + ".log", error);
+    } catch (const std::exception &e) {
+        *error = e.what();
+        return -1;
+    }
+}
+
+// The outcome of a shell bed's one case, from the files of its session.
+dos_outcome
+shell_outcome(const std::string &drive)
+{
+    dos_outcome o;
+    std::string status = read_file(drive + "/STATUS.TXT");
+    while (!status.empty() && (status.back() == '\n' || status.back() == '\r'
+                               || status.back() == ' '))
+        status.pop_back();
+    size_t line = status.find_last_of('\n');
+    status = line == std::string::npos ? status : status.substr(line + 1);
+    if (status != "0" && status != "1" && status != "2") {
+        o.note = "the shell recorded no status";
+        return o;
+    }
+    o.kind = dos_outcome::ran;
+    o.status = status[0] - '0';
+    o.out = read_file(drive + "/OUT.TXT");
+    o.err = read_file(drive + "/LPT.TXT");
+    return o;
 }
 
 // Runs the chunk's cases, a session at a time until every case has its
-// outcome.
+// outcome; on BED, DOSBox-X's when it is one of them.
 void
 run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
-          int index)
+          int index, const std::string &bed)
 {
+    const bool x = is_dosbox_x(bed);
+    const bool shell = is_shell_bed(bed);
+    const std::string name = x ? "DOSBox-X" : "DOSBox";
+    int aborts_in_a_row = 0;
     for (int attempt = 0; st.first < st.end; ++attempt) {
-        const std::string drive = work + "/s" + std::to_string(index) + "-"
-                                  + std::to_string(attempt);
-        const std::string conf_path = drive + ".conf";
-        const std::string log = drive + ".log";
+        const std::string session = work + "/s" + bed + std::to_string(index)
+                                    + "-" + std::to_string(attempt);
+        const std::string drive = x ? session + "/c" : session;
+        const std::string conf_path = session + ".conf";
+        const std::string log = session + ".log";
         std::string error;
-        pid_t pid = start_session(
-            drive, work, setup,
-            std::vector<dos_case>(st.cases->begin() + (long)st.first,
-                                  st.cases->begin() + (long)st.end),
-            &error);
+        // A shell bed runs one case a session.
+        const size_t end = shell ? st.first + 1 : st.end;
+        const std::vector<dos_case> cases(st.cases->begin() + (long)st.first,
+                                          st.cases->begin() + (long)end);
+        pid_t pid = x ? start_dosbox_x(session, work, setup, cases, bed,
+                                       &error)
+                      : start_session(drive, work, setup, cases, &error);
         if (pid < 0) {
             for (size_t i = st.first; i < st.end; ++i)
-                (*st.outcomes)[i].note = "no DOSBox session: " + error;
+                (*st.outcomes)[i].note = "no " + name + " session: " + error;
             return;
         }
 
         // Watch the results grow; a case that ends nothing within the
-        // limit has hung the session.
+        // limit has hung the session. DOSBox-X's session watches itself,
+        // and is ended here only when that did not end it.
         const std::string results = drive + "/RESULTS.BIN";
+        const double limit = setup.stall_limit + (x ? 10 : 0);
         double last = now_seconds();
         off_t seen = 0;
         bool killed = false;
@@ -332,7 +594,7 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
                 seen = rs.st_size;
                 last = now_seconds();
             }
-            if (now_seconds() - last > setup.stall_limit) {
+            if (now_seconds() - last > limit) {
                 kill(pid, SIGKILL);
                 while (waitpid(pid, &ws, 0) < 0 && errno == EINTR)
                     ;
@@ -341,6 +603,45 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
             }
             struct timespec nap = {0, 5000000};
             nanosleep(&nap, nullptr);
+        }
+        const int status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+        if (x && !killed && status == x_aborted) {
+            // Not a result: the same session again, up to its tries.
+            if (setup.dosbox_x_aborts)
+                __atomic_add_fetch(setup.dosbox_x_aborts, 1,
+                                   __ATOMIC_RELAXED);
+            if (++aborts_in_a_row < dosbox_x_tries) {
+                remove_tree(session);
+                unlink(log.c_str());
+                continue;
+            }
+            for (size_t i = st.first; i < st.end; ++i)
+                (*st.outcomes)[i].note =
+                    "DOSBox-X aborted in " + std::to_string(aborts_in_a_row)
+                    + " sessions in a row" + log_tail(log, name);
+            st.first = st.end;
+            break;
+        }
+        aborts_in_a_row = 0;
+        killed = killed || (x && status == x_ended_on_limit);
+
+        if (shell) {
+            dos_outcome &o = (*st.outcomes)[st.first];
+            if (killed) {
+                o.kind = dos_outcome::hung;
+                o.note = "no end within "
+                         + std::to_string((int)setup.stall_limit)
+                         + " s: the DOSBox-X session was ended";
+            } else if (status != 0) {
+                o.note = "the DOSBox-X session failed"
+                         + log_tail(log, name);
+            } else {
+                o = shell_outcome(drive);
+            }
+            ++st.first;
+            remove_tree(session);
+            unlink(log.c_str());
+            continue;
         }
 
         // The launcher makes its results file as it starts: without one
@@ -351,8 +652,8 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
         st.first += done;
         if (!launched) {
             for (size_t i = st.first; i < st.end; ++i)
-                (*st.outcomes)[i].note = "DOSBox did not start the tests' "
-                                         "launcher" + log_tail(log);
+                (*st.outcomes)[i].note = name + " did not start the tests' "
+                                         "launcher" + log_tail(log, name);
             st.first = st.end;
         } else if (st.first < st.end) {
             dos_outcome &o = (*st.outcomes)[st.first];
@@ -360,11 +661,11 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
                 o.kind = dos_outcome::hung;
                 o.note = "no end within "
                          + std::to_string((int)setup.stall_limit)
-                         + " s: the DOSBox session was ended";
+                         + " s: the " + name + " session was ended";
             } else {
                 o.kind = dos_outcome::lost;
-                o.note = "the DOSBox session ended during this run"
-                         + log_tail(log);
+                o.note = "the " + name + " session ended during this run"
+                         + log_tail(log, name);
             }
             ++st.first;
             // A session that ran nothing at all will not do better again.
@@ -374,7 +675,7 @@ run_chunk(chunk_state st, const dos_setup &setup, const std::string &work,
                 st.first = st.end;
             }
         }
-        remove_tree(drive);
+        remove_tree(session);
         unlink(conf_path.c_str());
         unlink(log.c_str());
     }
@@ -457,6 +758,10 @@ encode_case(const dos_case &c)
     for (const std::string *s : {&c.program, &c.cwd, &c.out_path,
                                  &c.critical, &c.dos_version})
         head += *s + '\0';
+    // The launcher reads no further: a bed other than DOSBox 0.74's only
+    // keeps the record apart from the same case there.
+    if (!c.bed.empty())
+        head += c.bed + '\0';
     std::string env = c.env + '\0';
     if (c.env.empty())
         env += '\0';  // an empty block is still ended by two NULs
@@ -497,6 +802,8 @@ decode_case(const std::string &record)
     c.out_path = take_string(record, at);
     c.critical = take_string(record, at);
     c.dos_version = take_string(record, at);
+    if (at < 4 + head_size)
+        c.bed = take_string(record, at);
     c.env = record.substr(4 + head_size, env_size - 1);
     if (c.env == std::string(1, '\0'))
         c.env.clear();
@@ -601,27 +908,12 @@ start_session(const std::string &drive, const std::string &images,
               std::string *error)
 {
     try {
-        make_folder(drive);
-        make_folder(drive + "/BIN");
-        make_folder(drive + "/EMPTY");
+        const std::string records = make_drive_c(drive, setup, cases);
         make_folder(drive + "/HOME");
-        copy_file(setup.verit_exe, drive + "/BIN/VERIT.EXE");
         copy_file(setup.launch_exe, drive + "/LAUNCH.EXE");
         if (!images.empty()) {
             copy_file(images + "/FIX.IMG", drive + "/FIX.IMG");
             copy_file(images + "/FULL.IMG", drive + "/FULL.IMG");
-        }
-        write_file(drive + "/" + dos_fixture::drive_c_file, "x\r\n");
-        std::string records;
-        const size_t host_prefix = strlen(dos_host_folder);
-        for (const dos_case &c : cases) {
-            records += encode_case(c);
-            if (c.program.compare(0, host_prefix, dos_host_folder) == 0) {
-                make_folder(drive + "/HOST");
-                std::string name = c.program.substr(host_prefix);
-                copy_file(setup.host_files + "/" + name,
-                          drive + "/HOST/" + name);
-            }
         }
         write_file(drive + "/CASES.BIN", records);
         const std::string conf = drive + ".conf";
@@ -635,12 +927,79 @@ start_session(const std::string &drive, const std::string &images,
     }
 }
 
+std::string
+dosbox_x_node()
+{
+    return VERIT_NODE;
+}
+
+std::string
+dosbox_x_folder()
+{
+    return VERIT_DOSBOX_X_DIR;
+}
+
+bool
+is_dosbox_x(const std::string &bed)
+{
+    return bed.rfind("x-", 0) == 0;
+}
+
+std::string
+dosbox_x_missing()
+{
+    const std::string node = VERIT_NODE, dir = VERIT_DOSBOX_X_DIR;
+    if (node.empty() || access(node.c_str(), X_OK) != 0)
+        return "node is not installed (Debian: nodejs, npm), so the DOS "
+               "tests cannot run DOSBox-X";
+    if (dir.empty())
+        return "this build has no folder for DOSBox-X";
+    const std::string emulator =
+        dir + "/node_modules/emulators/dist/wdosbox-x.js";
+    if (access(emulator.c_str(), R_OK) == 0
+        && access((dir + "/session.js").c_str(), R_OK) == 0)
+        return "";
+    const std::string why = dir + "/why.txt";
+    if (access(why.c_str(), R_OK) == 0) {
+        std::string text = read_file(why);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    }
+    return "the npm package emulators is not installed in " + dir
+           + " (the build installs it)";
+}
+
 std::vector<dos_outcome>
 run_dos_cases(const std::vector<dos_case> &cases, const dos_setup &setup)
 {
     std::vector<dos_outcome> outcomes(cases.size());
     if (cases.empty())
         return outcomes;
+    // Each bed's cases apart, in the order they came.
+    std::vector<std::string> beds;
+    std::vector<std::vector<size_t>> of_bed;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        size_t k = 0;
+        while (k < beds.size() && beds[k] != cases[i].bed)
+            ++k;
+        if (k == beds.size()) {
+            beds.push_back(cases[i].bed);
+            of_bed.emplace_back();
+        }
+        of_bed[k].push_back(i);
+    }
+    bool any_x = false;
+    const std::string x_missing = dosbox_x_missing();
+    for (size_t k = 0; k < beds.size(); ++k) {
+        if (!is_dosbox_x(beds[k]))
+            continue;
+        any_x = x_missing.empty();
+        if (!x_missing.empty())
+            for (size_t i : of_bed[k])
+                outcomes[i].note = x_missing;
+    }
+
     // Short paths: the session's folders are named on DOSBox's command
     // lines, which it cuts at 126 bytes.
     char work_name[] = "/tmp/verit-dos-XXXXXX";
@@ -648,7 +1007,7 @@ run_dos_cases(const std::vector<dos_case> &cases, const dos_setup &setup)
         throw std::runtime_error(std::string("mkdtemp: ") + strerror(errno));
     const std::string work = work_name;
     try {
-        make_images(work);
+        make_images(work, any_x);
     } catch (const std::exception &e) {
         for (dos_outcome &o : outcomes)
             o.note = e.what();
@@ -656,18 +1015,33 @@ run_dos_cases(const std::vector<dos_case> &cases, const dos_setup &setup)
         return outcomes;
     }
 
-    size_t n = (size_t)(setup.sessions < 1 ? 1 : setup.sessions);
-    if (n > cases.size())
-        n = cases.size();
+    std::vector<std::vector<dos_case>> bed_cases(beds.size());
+    std::vector<std::vector<dos_outcome>> bed_outcomes(beds.size());
     std::vector<std::thread> threads;
-    for (size_t k = 0; k < n; ++k) {
-        chunk_state st{&cases, &outcomes, cases.size() * k / n,
-                       cases.size() * (k + 1) / n};
-        threads.emplace_back(run_chunk, st, std::cref(setup),
-                             std::cref(work), (int)k);
+    for (size_t k = 0; k < beds.size(); ++k) {
+        if (is_dosbox_x(beds[k]) && !x_missing.empty())
+            continue;
+        for (size_t i : of_bed[k])
+            bed_cases[k].push_back(cases[i]);
+        bed_outcomes[k].resize(bed_cases[k].size());
+        // DOSBox-X's sessions start fast and run fast: one for each bed.
+        size_t n = is_dosbox_x(beds[k]) ? 1
+                   : (size_t)(setup.sessions < 1 ? 1 : setup.sessions);
+        if (n > bed_cases[k].size())
+            n = bed_cases[k].size();
+        for (size_t j = 0; j < n; ++j) {
+            chunk_state st{&bed_cases[k], &bed_outcomes[k],
+                           bed_cases[k].size() * j / n,
+                           bed_cases[k].size() * (j + 1) / n};
+            threads.emplace_back(run_chunk, st, std::cref(setup),
+                                 std::cref(work), (int)j, beds[k]);
+        }
     }
     for (std::thread &t : threads)
         t.join();
+    for (size_t k = 0; k < beds.size(); ++k)
+        for (size_t j = 0; j < bed_outcomes[k].size(); ++j)
+            outcomes[of_bed[k][j]] = bed_outcomes[k][j];
     remove_tree(work);
     return outcomes;
 }

@@ -1,6 +1,7 @@
 // Runs DOS programs in DOSBox sessions for the tests: the cases as the DOS
 // launcher reads them, the drives and the configuration of a session, and
-// what came back from each run.
+// what came back from each run. A case may ask for DOSBox-X instead, the
+// second test bed (tests/dos/dosbox_x/), whose DOS serves long names.
 // SPDX-License-Identifier: ISC
 #pragma once
 
@@ -22,6 +23,39 @@ enum class dos_stream : unsigned char {
     append,   // a DOS file opened for writing at its end (stdout only)
     read_only,  // a DOS file opened for reading only (stdout only)
 };
+
+// The test beds a case can run on: DOSBox 0.74 ("", the suite's own), and
+// DOSBox-X, whose DOS 7.1 serves the long-name calls where they are on.
+namespace dos_bed {
+// Long names on, A: a folder the emulator mounts, B: the full disk.
+constexpr const char *x_folder = "x-folder";
+// Long names on, A: the fixture as a FAT image whose long names are VFAT
+// entries, B: the full disk.
+constexpr const char *x_image = "x-image";
+// Long names off, A: and B: the images DOSBox 0.74 has.
+constexpr const char *x_plain = "x-plain";
+// Long names off, on an 8086, a 286 or a 386: the emulator's shell starts
+// the case's program with its tail (no launcher, which needs a 386),
+// stdout to a file and stderr on the printer port, whose output goes to a
+// file as well (CTTY); one case a session.
+constexpr const char *x_8086 = "x-8086";
+constexpr const char *x_286 = "x-286";
+constexpr const char *x_386 = "x-386";
+} // namespace dos_bed
+
+/// Whether BED is one of DOSBox-X's.
+bool is_dosbox_x(const std::string &bed);
+
+/// Why DOSBox-X cannot run here ("" when it can): node or the package
+/// "emulators", which the build installs with npm, is missing.
+std::string dosbox_x_missing();
+
+/// node, and the folder where the build put session.js and the package.
+std::string dosbox_x_node();
+std::string dosbox_x_folder();
+
+/// session.js's exit status when it refuses to start a session.
+constexpr int dosbox_x_refused = 4;
 
 // One run as the launcher performs it.
 struct dos_case {
@@ -53,6 +87,7 @@ struct dos_case {
     // close (dos_options::critical).
     std::string critical;
     std::string dos_version;  // "MAJOR MINOR" for DOS to report meanwhile
+    std::string bed;  // the test bed (dos_bed), "" for DOSBox 0.74
 };
 
 /// The record the launcher reads for a case. Equal records mean equal
@@ -117,11 +152,21 @@ struct dos_setup {
     double stall_limit = 10;  // seconds without an ended case
     int sessions = 2;         // DOSBox sessions at once
     std::string core = "dynamic";  // DOSBox's CPU core
+    // DOSBox-X's sessions that aborted and were run again, across the
+    // cases run with this setup (each aborted session is run once more,
+    // up to dosbox_x_tries in all).
+    int *dosbox_x_aborts = nullptr;
 };
+
+/// How often a DOSBox-X session is tried before its cases are lost.
+constexpr int dosbox_x_tries = 4;
 
 /// Where the session keeps verit.exe, and the folder its runs start in
 /// unless a case names another (empty, so that no name there is a file).
 constexpr const char *dos_verit_path = "C:\\BIN\\VERIT.EXE";
+/// A copy of it under the bracket name, in DOSBox-X's sessions, where C:
+/// keeps long names when the bed has them.
+constexpr const char *dos_bracket_path = "C:\\BIN\\[.EXE";
 constexpr const char *dos_empty_folder = "C:\\EMPTY";
 /// The folder of C: where the programs a case brings along are put.
 constexpr const char *dos_host_folder = "C:\\HOST\\";
@@ -135,7 +180,8 @@ pid_t start_session(const std::string &drive, const std::string &images,
                     const dos_setup &setup,
                     const std::vector<dos_case> &cases, std::string *error);
 
-/// Run the cases in DOSBox sessions, split between setup.sessions at once.
+/// Run the cases in DOSBox sessions, split between setup.sessions at once,
+/// and those of DOSBox-X in a session of each bed's at the same time.
 /// A case that does not end in time is reported as hung and its session
 /// is ended; the cases after it go on in a new session.
 std::vector<dos_outcome> run_dos_cases(const std::vector<dos_case> &cases,
