@@ -6,6 +6,10 @@
 
 #include "windows_fixture.h"
 
+#ifndef VERIT_STATUS_PROBE
+#error "VERIT_STATUS_PROBE must name the Windows build's status probe"
+#endif
+
 namespace {
 
 // N copies of TEXT.
@@ -158,6 +162,92 @@ TEST_F(Windows, RelativeNamesAtMaxPath)
         rows.push_back({{"-e", name + "x"}, 1});
     }
     check(rows, here());
+}
+
+// The status probe's runs, in the folder CWD, each query's answer a line.
+run_options
+probe_in(const std::string &cwd)
+{
+    run_options o;
+    o.cwd = cwd;
+    o.bin = VERIT_STATUS_PROBE;
+    o.argv0 = "status_probe";
+    return o;
+}
+
+row
+probed(const std::vector<std::string> &setups,
+       const std::vector<std::pair<std::string, std::string>> &answers)
+{
+    row r{setups, 0};
+    for (const auto &[query, said] : answers) {
+        r.args.push_back(query);
+        r.out += query + ": " + said + "\n";
+    }
+    return r;
+}
+
+// Windows refuses a program without a long-path manifest, as verit.exe
+// is, every name not in the "\\?\" form whose full path is 260 units or
+// more; Wine refuses none, so the probe stands in for that limit, and for
+// a share, which Wine has none of. A full path of 259 units is used as it
+// is, one of 260 or more in its long form, "\\?\UNC\" for a share's.
+TEST_F(Windows, TheMaxPathLimit)
+{
+    const std::string base = windows_path(dir());
+    const std::string folder = "limit" + std::string(200 - base.size(), 'l');
+    make_dir(at(folder), 0755);
+    const std::string full_folder = base + "\\" + folder;
+    ASSERT_EQ(full_folder.size(), 206u);
+    std::vector<std::pair<std::string, std::string>> answers;
+    for (size_t length : {259u, 260u, 261u}) {
+        // The folder's full path, "\" and the name make LENGTH units.
+        const std::string name(length - full_folder.size() - 1, 'n');
+        make_file(at(folder + "/" + name), "x", 0644);
+        const std::string relative = folder + "\\" + name;
+        const std::string absolute = full_folder + "\\" + name;
+        const std::string form = length < 260 ? "" : ", long form";
+        answers.push_back({"e:" + relative, "regular, 1 bytes, opened" + form});
+        answers.push_back({"e:" + absolute, "regular, 1 bytes, opened" + form});
+        answers.push_back({"l:" + absolute, "regular, 1 bytes, opened" + form});
+        answers.push_back({"w:" + relative, "yes, opened" + form});
+        answers.push_back({"e:" + relative + "x", "missing, opened, long form"});
+        // The share holds the folder: "\\verit-host\share\" is 19 units.
+        const std::string shared(length - 19, 's');
+        make_file(at(folder + "/" + shared), "x", 0644);
+        answers.push_back({"e:\\\\verit-host\\share\\" + shared,
+                           "regular, 1 bytes, opened" + form});
+        answers.push_back({"e://verit-host/share/" + shared,
+                           "regular, 1 bytes, opened" + form});
+    }
+    answers.push_back({"e:\\\\?\\" + full_folder, "directory, opened, long form"});
+    answers.push_back({"e:\\\\verit-host\\share", "directory, opened"});
+    answers.push_back({"e:\\\\?\\UNC\\verit-host\\share\\" + std::string(241, 's'),
+                       "regular, 1 bytes, opened, long form"});
+    check(probed({"limit:on", "share:" + folder}, answers), probe_in(dir()));
+}
+
+// A full path too long for the buffer that GetFullPathNameW writes it to
+// is refused, not taken for the full path of the name before it. The
+// probe runs in a folder of some 200 units, so that a name the command line
+// can carry has such a full path.
+TEST_F(Windows, FullPathPastTheBuffer)
+{
+    const std::string base = windows_path(dir());
+    const std::string folder = "wide" + std::string(200 - base.size(), 'w');
+    make_dir(at(folder), 0755);
+    const size_t cwd_units = base.size() + 1 + folder.size();
+    const std::string data = "e:" + windows_path(at("data"));
+    for (size_t length : {32762u, 32767u, 32773u}) {
+        SCOPED_TRACE(length);
+        std::string name;
+        while (name.size() + 1 + cwd_units < length)
+            name += name.size() % 200 == 199 ? '\\' : 'x';
+        ASSERT_EQ(cwd_units + 1 + name.size(), length);
+        check(probed({}, {{data, "regular, 11 bytes, opened"},
+                          {"e:" + name, "missing"}}),
+              probe_in(at(folder)));
+    }
 }
 
 } // namespace
