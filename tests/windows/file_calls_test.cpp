@@ -173,6 +173,15 @@ TEST_F(Windows, EverySpellingOfADevice)
                      {"l://./Z:", "other"},
                  }),
           probe_in(dir()));
+    // Ports of the last single digit, which COM and LPT names end in.
+    check(probed({"port:COM9", "port:LPT9"},
+                 {
+                     {"e:COM9", "character device"},
+                     {"e:\\\\.\\com9", "character device"},
+                     {"e:sub\\lpt9.txt", "character device"},
+                     {"e:COM1", "missing"},
+                 }),
+          probe_in(dir()));
 }
 
 // A symbolic link is opened as itself, and the name it leads to asked
