@@ -68,7 +68,7 @@ is_mapped(const wchar_t *name)
 {
     static wchar_t target[wide_text_max];
     if (!QueryDosDeviceW(name, target, wide_text_max))
-        return 0;
+        return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
     static const wchar_t *const aliases[] = {L"\\DosDevices\\", L"\\??\\",
                                              L"\\GLOBAL??\\"};
     for (const wchar_t *alias : aliases) {

@@ -8,41 +8,7 @@
 
 #include "windows_fixture.h"
 
-#ifndef VERIT_STATUS_PROBE
-#error "VERIT_STATUS_PROBE must name the Windows build's status probe"
-#endif
-
 namespace {
-
-// A query of the status probe and the answer it prints for it.
-struct answer {
-    std::string query;
-    std::string said;
-};
-
-// The probe run with SETUPS, then each query: one line a query.
-row
-probed(const std::vector<std::string> &setups,
-       const std::vector<answer> &answers)
-{
-    row r{setups, 0};
-    for (const answer &a : answers) {
-        r.args.push_back(a.query);
-        r.out += a.query + ": " + a.said + "\n";
-    }
-    return r;
-}
-
-// The status probe's runs, in the folder CWD.
-run_options
-probe_in(const std::string &cwd)
-{
-    run_options o;
-    o.cwd = cwd;
-    o.bin = VERIT_STATUS_PROBE;
-    o.argv0 = "status_probe";
-    return o;
-}
 
 // A status check opens no pipe and no device: a named pipe is asked of the
 // system by name, so its server sees no client and a busy one is there; a

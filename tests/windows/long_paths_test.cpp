@@ -6,9 +6,6 @@
 
 #include "windows_fixture.h"
 
-#ifndef VERIT_STATUS_PROBE
-#error "VERIT_STATUS_PROBE must name the Windows build's status probe"
-#endif
 
 namespace {
 
@@ -164,29 +161,6 @@ TEST_F(Windows, RelativeNamesAtMaxPath)
     check(rows, here());
 }
 
-// The status probe's runs, in the folder CWD, each query's answer a line.
-run_options
-probe_in(const std::string &cwd)
-{
-    run_options o;
-    o.cwd = cwd;
-    o.bin = VERIT_STATUS_PROBE;
-    o.argv0 = "status_probe";
-    return o;
-}
-
-row
-probed(const std::vector<std::string> &setups,
-       const std::vector<std::pair<std::string, std::string>> &answers)
-{
-    row r{setups, 0};
-    for (const auto &[query, said] : answers) {
-        r.args.push_back(query);
-        r.out += query + ": " + said + "\n";
-    }
-    return r;
-}
-
 // Windows refuses a program without a long-path manifest, as verit.exe
 // is, every name not in the "\\?\" form whose full path is 260 units or
 // more; Wine refuses none, so the probe stands in for that limit, and for
@@ -199,7 +173,7 @@ TEST_F(Windows, TheMaxPathLimit)
     make_dir(at(folder), 0755);
     const std::string full_folder = base + "\\" + folder;
     ASSERT_EQ(full_folder.size(), 206u);
-    std::vector<std::pair<std::string, std::string>> answers;
+    std::vector<answer> answers;
     for (size_t length : {259u, 260u, 261u}) {
         // The folder's full path, "\" and the name make LENGTH units.
         const std::string name(length - full_folder.size() - 1, 'n');
