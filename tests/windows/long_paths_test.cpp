@@ -106,9 +106,9 @@ TEST_F(Windows, ExecutableLookupCountsBytes)
           here(in_utf8()));
 }
 
-// A "\\?\" name is used as typed at any length: a final dot or blank is
-// kept, "." and ".." are names of their own and "/" no separator, as the
-// system takes them. Other names lose a final dot, and a "\\.\" name past
+// A "\\?\" name, and a "\??\" one, is used as typed at any length: a final
+// dot or blank is kept, "." and ".." are names of their own and "/" no
+// separator, as the system takes them. Other names lose a final dot, and a "\\.\" name past
 // MAX_PATH has its full path made as a drive's has.
 TEST_F(Windows, VerbatimNamesAsTyped)
 {
@@ -131,6 +131,8 @@ TEST_F(Windows, VerbatimNamesAsTyped)
                   {{"-f", verbatim + "\\..\\" + last + "\\f"}, 1},
                   {{"-f", verbatim + "\\.\\f"}, 1},
                   {{"-f", verbatim + "/f"}, 1},
+                  {{"-f", "\\??\\" + base + "\\f"}, 0},
+                  {{"-f", "\\??\\" + base + "\\trail."}, 0},
                   {{"-f", base + "\\trail."}, 1},
                   {{"-f", base + "\\.\\f"}, 0},
                   {{"-f", device + "\\f"}, 0},

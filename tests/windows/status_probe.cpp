@@ -705,55 +705,42 @@ query(wchar_t op, const char *name, const char *previous)
     putchar('\n');
 }
 
-// The screen buffer's text from its top to the cursor, a line a row
-// without the blanks that end it, in UTF-8 on stdout.
+// The screen buffer's text from its top to the cursor in UTF-8 on stdout:
+// a line a row without the blanks that end it, or when RAW every unit as
+// written, all on one line, with a CR as "\r" and an LF as "\n".
 static void
-print_screen(HANDLE screen)
+print_screen(HANDLE screen, int raw)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(screen, &info))
         return;
-    static wchar_t row[screen_width + 1];
-    static char text[sizeof row * 3];
-    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+    static wchar_t row[screen_width];
+    static wchar_t shown[screen_width * 2 + 1];
+    static char text[sizeof shown * 3];
+    const COORD cursor = info.dwCursorPosition;
+    for (SHORT y = 0; y <= cursor.Y; ++y) {
         DWORD n = 0;
-        ReadConsoleOutputCharacterW(screen, row, screen_width, {0, y}, &n);
-        while (n > 0 && row[n - 1] == L' ')
-            --n;
-        row[n] = L'\0';
-        utf8_from_wide(row, text);
-        if (y < info.dwCursorPosition.Y || n > 0)
-            printf("%s\n", text);
-    }
-}
-
-// The screen buffer's units from its top to the cursor as written, with
-// a CR as "\r" and an LF as "\n", in UTF-8 on stdout.
-static void
-print_raw_screen(HANDLE screen)
-{
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(screen, &info))
-        return;
-    static wchar_t row[screen_width + 1];
-    static char text[sizeof row * 3];
-    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-        DWORD n = 0;
-        DWORD width = y < info.dwCursorPosition.Y
-                          ? (DWORD)screen_width
-                          : (DWORD)info.dwCursorPosition.X;
+        DWORD width = raw && y == cursor.Y ? (DWORD)cursor.X : screen_width;
         ReadConsoleOutputCharacterW(screen, row, width, {0, y}, &n);
+        while (!raw && n > 0 && row[n - 1] == L' ')
+            --n;
+        size_t m = 0;
         for (DWORD i = 0; i < n; ++i) {
-            if (row[i] == L'\r' || row[i] == L'\n') {
-                fputs(row[i] == L'\r' ? "\\r" : "\\n", stdout);
-                continue;
+            if (raw && (row[i] == L'\r' || row[i] == L'\n')) {
+                shown[m++] = L'\\';
+                shown[m++] = row[i] == L'\r' ? L'r' : L'n';
+            } else {
+                shown[m++] = row[i];
             }
-            wchar_t one[2] = {row[i], L'\0'};
-            utf8_from_wide(one, text);
-            fputs(text, stdout);
         }
+        shown[m] = L'\0';
+        utf8_from_wide(shown, text);
+        fputs(text, stdout);
+        if (!raw && (y < cursor.Y || n > 0))
+            putchar('\n');
     }
-    putchar('\n');
+    if (raw)
+        putchar('\n');
 }
 
 // PROGRAM and ARGS run with stderr on a screen buffer of the console of
@@ -807,10 +794,7 @@ run_on_console(int argc, wchar_t **argv, int raw)
     DWORD status = 2;
     GetExitCodeProcess(pi.hProcess, &status);
     printf("status %lu\n", status);
-    if (raw)
-        print_raw_screen(screen);
-    else
-        print_screen(screen);
+    print_screen(screen, raw);
     return 0;
 }
 
