@@ -73,7 +73,8 @@ shown_on(const pty_pair &pty)
 // which Wine makes the probe a console. The probe prints the status and
 // what the buffer shows.
 run_result
-on_probe_console(const std::vector<std::string> &args, const run_options &o)
+on_probe_console_as(const char *mode, const std::vector<std::string> &args,
+                    const run_options &o)
 {
     pty_pair pty;
     if (!pty.open_pair())
@@ -83,10 +84,33 @@ on_probe_console(const std::vector<std::string> &args, const run_options &o)
     probe.stderr_fd = pty.slave;
     probe.bin = VERIT_STATUS_PROBE;
     probe.argv0 = "status_probe";
-    std::vector<std::string> probe_args = {"console",
-                                           windows_path(verit_path())};
+    std::vector<std::string> probe_args;
+    if (mode != nullptr)
+        probe_args = {mode, windows_path(verit_path())};
     probe_args.insert(probe_args.end(), args.begin(), args.end());
     return run(probe_args, probe);
+}
+
+run_result
+on_probe_console(const std::vector<std::string> &args, const run_options &o)
+{
+    return on_probe_console_as("console", args, o);
+}
+
+// The same with the screen buffer showing every unit as written, a CR as
+// "\r" and an LF as "\n".
+run_result
+on_raw_probe_console(const std::vector<std::string> &args,
+                     const run_options &o)
+{
+    return on_probe_console_as("raw-console", args, o);
+}
+
+// The status probe's queries, ARGS, on a console of its own.
+run_result
+probed_on_console(const std::vector<std::string> &args, const run_options &o)
+{
+    return on_probe_console_as(nullptr, args, o);
 }
 
 // Only a console is a terminal: the C runtime's own check also says yes
@@ -248,6 +272,51 @@ TEST_F(Windows, ConsoleOpenedForWritingAlone)
                "status 1\n" + verit + ": 日本: binary operator expected\n"},
           },
           in_utf8(), on_probe_console);
+}
+
+// The console's names, and stdin on the console: CONIN$ and CONOUT$ are
+// character devices, which Windows opens only for reading or writing (the
+// probe refuses an open for attributes alone, as Windows does). Windows 7
+// maps CON to no device; there a process with a console has one, as the
+// probe shows of itself with a console and without.
+TEST_F(Windows, ConsoleNames)
+{
+    if (!has_terminals())
+        GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+    check({
+              {{"-c", "CONIN$"}, 0, "", "status 0\n"},
+              {{"-c", "CONOUT$"}, 0, "", "status 0\n"},
+              {{"-f", "CONIN$"}, 0, "", "status 1\n"},
+              {{"-t", "0"}, 0, "", "status 0\n"},
+          },
+          {}, on_probe_console);
+    const std::vector<std::string> queries = {"win7:on", "e:CONIN$",
+                                              "e:CONOUT$", "w:CONOUT$",
+                                              "e:CON"};
+    check({queries, 0, "",
+           "e:CONIN$: character device, opened\n"
+           "e:CONOUT$: character device, opened\n"
+           "w:CONOUT$: yes, opened\n"
+           "e:CON: character device\n"},
+          {}, probed_on_console);
+    run_options probe;
+    probe.bin = VERIT_STATUS_PROBE;
+    probe.argv0 = "status_probe";
+    check({{"win7:on", "e:CON"}, 0, "", "e:CON: missing\n"}, probe);
+}
+
+// On a console each line ends in CR LF as text mode writes it, the units
+// as written, not as drawn.
+TEST_F(Windows, ConsoleLineEnds)
+{
+    if (!has_terminals())
+        GTEST_SKIP() << "no pseudo-terminal: " << strerror(errno);
+    const std::string verit = windows_path(verit_path());
+    check({{"x", "y", "z"},
+           0,
+           "",
+           "status 1\n" + verit + ": y: binary operator expected\\r\\n\n"},
+          {}, on_raw_probe_console);
 }
 
 // The console takes the text in chunks of 1,024 units: a surrogate pair

@@ -8,41 +8,7 @@
 
 #include "windows_fixture.h"
 
-#ifndef VERIT_STATUS_PROBE
-#error "VERIT_STATUS_PROBE must name the Windows build's status probe"
-#endif
-
 namespace {
-
-// A query of the status probe and the answer it prints for it.
-struct answer {
-    std::string query;
-    std::string said;
-};
-
-// The probe run with SETUPS, then each query: one line a query.
-row
-probed(const std::vector<std::string> &setups,
-       const std::vector<answer> &answers)
-{
-    row r{setups, 0};
-    for (const answer &a : answers) {
-        r.args.push_back(a.query);
-        r.out += a.query + ": " + a.said + "\n";
-    }
-    return r;
-}
-
-// The status probe's runs, in the folder CWD.
-run_options
-probe_in(const std::string &cwd)
-{
-    run_options o;
-    o.cwd = cwd;
-    o.bin = VERIT_STATUS_PROBE;
-    o.argv0 = "status_probe";
-    return o;
-}
 
 // A status check opens no pipe and no device: a named pipe is asked of the
 // system by name, so its server sees no client and a busy one is there; a
@@ -65,14 +31,14 @@ TEST_F(Windows, PipesAndDevicesAreNotOpened)
                      {"w:" + pipes + free_pipe, "yes"},
                      {"e:" + pipes + busy_pipe, "pipe"},
                      {"e:" + pipes + "verit-none-" + id, "missing"},
-                     // The pipes' folder is no pipe: it is opened as other
-                     // names are, and Wine calls it of no kind.
-                     {"e:" + pipes, "other, opened"},
+                     // The pipes' folder is no pipe, but a device of no
+                     // kind of file that the system maps.
+                     {"e:" + pipes, "other"},
                      {"e:COM1", "character device"},
                      {"e:com1.txt", "character device"},
                      {"e:sub\\COM1.txt", "character device"},
                      {"e:\\\\.\\COM1", "character device"},
-                     {"e:\\\\.\\COM0", "missing, opened"},  // no port's name
+                     {"e:\\\\.\\COM0", "missing"},  // no port's name
                      {"x:COM1", "no"},
                      {"e:COM3", "missing"},
                      {"e:LPT1", "missing"},
@@ -83,13 +49,173 @@ TEST_F(Windows, PipesAndDevicesAreNotOpened)
           probe_in(dir()));
 }
 
+// Every spelling of the device namespace names a pipe as "\\.\pipe\"
+// does: "/" for "\", "\\?\" and "\??\" for "\\.\", its global part, the
+// root of the system's objects, and a pipe of a share, the pipe of the
+// machine that shares it (the probe's verit-host is this one). Each is
+// asked of the system by its name: a waiting server sees no client, and a
+// pipe whose one instance is busy is there.
+TEST_F(Windows, EverySpellingOfAPipe)
+{
+    const std::string id = std::to_string(getpid());
+    const std::vector<std::string> spellings = {
+        "\\\\.\\pipe\\",
+        "//./pipe/",
+        "//?/pipe/",
+        "\\\\?/pipe/",
+        "/\\?\\pipe\\",
+        "\\\\?\\PIPE\\",
+        "\\??\\pipe\\",
+        "\\\\.\\pipe\\sub\\..\\",
+        "\\\\.\\Global\\pipe\\",
+        "\\\\?\\GLOBAL\\pipe\\",
+        "//?/global/global/pipe/",
+        "\\\\.\\GLOBALROOT\\Device\\NamedPipe\\",
+        "//?/globalroot/device/namedpipe/",
+        "\\\\.\\GLOBALROOT\\GLOBAL??\\pipe\\",
+        "\\\\?\\GLOBALROOT\\??\\pipe\\",
+        "\\\\.\\GLOBALROOT\\DosDevices\\Global\\pipe\\",
+        "\\\\verit-host\\pipe\\",
+        "//verit-host/pipe/",
+        "\\\\?\\UNC\\verit-host\\pipe\\",
+        "\\\\.\\GLOBALROOT\\Device\\Mup\\verit-host\\pipe\\",
+    };
+    const std::string waiting = "verit-wait-" + id;
+    const std::string busy = "verit-full-" + id;
+    std::vector<answer> answers;
+    for (const std::string &spelling : spellings) {
+        answers.push_back({"e:" + spelling + waiting, "pipe"});
+        answers.push_back({"e:" + spelling + busy, "pipe"});
+        answers.push_back({"e:" + spelling + "verit-none-" + id, "missing"});
+    }
+    answers.insert(answers.end(), {
+        {"l://?/pipe/" + waiting, "pipe"},
+        {"w://?/pipe/" + waiting, "yes"},
+        {"x://?/pipe/" + waiting, "no"},
+        // "/" is no separator in a "\\?\" name: no pipe has that name.
+        {"e:\\\\?\\pipe/" + waiting, "missing"},
+        // The pipes of a share, no name, and other devices' names: nothing
+        // to open.
+        {"e:\\\\verit-host\\pipe\\", "missing"},
+        {"e:\\\\.\\GLOBALROOT\\Device\\NamedPipe\\", "missing"},
+        {"e:\\\\.\\GLOBALROOT\\Device\\Serial0", "missing"},
+    });
+    check(probed({"pipe:" + waiting, "busy:" + busy, "share:."}, answers),
+          probe_in(dir()));
+}
+
+// The same for a DOS device: in any spelling it is looked up, never opened;
+// a name within a device ("\\.\COM1\x") would reach its driver, and is not
+// looked at. An alias (AUX, PRN) is there when the port behind it is, and a
+// volume is a device of no kind of file.
+TEST_F(Windows, EverySpellingOfADevice)
+{
+    check(probed({"port:COM1"},
+                 {
+                     {"e://?/COM1", "character device"},
+                     {"e://./com1", "character device"},
+                     {"e:\\\\?/COM1", "character device"},
+                     {"e:\\\\?\\COM1", "character device"},
+                     {"e:\\??\\COM1", "character device"},
+                     {"e:\\\\.\\Global\\COM1", "character device"},
+                     {"e:\\\\?\\GLOBAL\\COM1", "character device"},
+                     {"e:\\\\.\\GLOBALROOT\\GLOBAL??\\COM1",
+                      "character device"},
+                     {"e:COM1:", "character device"},
+                     {"e:\\\\.\\COM1\\x", "missing"},
+                     {"e://?/COM1/x", "missing"},
+                     {"e:COM9", "missing"},
+                     {"e:\\\\?\\COM9", "missing"},
+                     {"e:AUX", "character device"},
+                     {"e:aux", "character device"},
+                     {"e:\\\\.\\AUX", "character device"},
+                     {"e:PRN", "missing"},
+                     {"e:prn.txt", "missing"},
+                     {"x:COM1:a.b", "no"},
+                     {"x:NUL:a.b", "no"},
+                     {"x:com1.txt", "no, opened"},  // its folder's volume
+                     {"e:\\\\.\\Z:", "other"},
+                     {"e:\\\\?\\Z:", "other"},
+                     {"l://./Z:", "other"},
+                 }),
+          probe_in(dir()));
+    // Ports of the last single digit, which COM and LPT names end in.
+    check(probed({"port:COM9", "port:LPT9"},
+                 {
+                     {"e:COM9", "character device"},
+                     {"e:\\\\.\\com9", "character device"},
+                     {"e:sub\\lpt9.txt", "character device"},
+                     {"e:COM1", "missing"},
+                 }),
+          probe_in(dir()));
+}
+
+// A symbolic link is opened as itself, and the name it leads to asked
+// about as any name is: a link to a pipe or a port opens neither, and is
+// that pipe or device; one to a file, directly or through another link, is
+// that file.
+TEST_F(Windows, LinksToDevicesAndPipes)
+{
+    const std::string id = std::to_string(getpid());
+    const std::string waiting = "verit-wait-" + id;
+    const std::string busy = "verit-full-" + id;
+    const std::vector<std::string> links = {
+        "to-wait", "to-busy", "to-port", "to-none", "chain", "to-data",
+        "to-abs"};
+    for (const std::string &link : links)
+        make_file(at(link), "", 0644);
+    check(probed({"pipe:" + waiting, "busy:" + busy, "port:COM1",
+                  "symlink:to-wait=\\\\.\\pipe\\" + waiting,
+                  "symlink:to-busy=\\\\?\\pipe\\" + busy,
+                  "symlink:to-port=\\\\.\\COM1",
+                  "symlink:to-none=\\\\.\\COM2", "symlink:chain=to-port",
+                  "symlink:to-data=data",
+                  "symlink:to-abs=" + windows_path(at("data"))},
+                 {
+                     {"e:to-wait", "pipe, opened"},
+                     {"l:to-wait", "symbolic link, opened"},
+                     {"e:to-busy", "pipe, opened"},
+                     {"e:to-port", "character device, opened"},
+                     {"w:to-port", "yes, opened"},
+                     {"x:to-port", "no, opened"},
+                     {"e:to-none", "missing, opened"},
+                     {"e:chain", "character device, opened"},
+                     {"l:chain", "symbolic link, opened"},
+                     {"e:to-data", "regular, 11 bytes, opened"},
+                     {"i:data", "the same, opened"},
+                     {"e:to-abs", "regular, 11 bytes, opened"},
+                     {"i:to-data", "the same, opened"},
+                 }),
+          probe_in(dir()));
+}
+
+// Reparse points that lead to no other file are what their tags say: an
+// AF_UNIX socket (of a kind that "-S" never reports on Windows) and a FIFO
+// that WSL made, whether their links are followed or not.
+TEST_F(Windows, ReparsePointsOfOtherKinds)
+{
+    make_file(at("unix.sock"), "", 0644);
+    make_file(at("wsl.fifo"), "", 0644);
+    check(probed({"socket:unix.sock", "wsl-fifo:wsl.fifo"},
+                 {
+                     {"e:unix.sock", "socket, opened"},
+                     {"l:unix.sock", "socket, opened"},
+                     {"x:unix.sock", "no, opened"},
+                     {"e:wsl.fifo", "pipe, opened"},
+                     {"l:wsl.fifo", "pipe, opened"},
+                 }),
+          probe_in(dir()));
+}
+
 // A file that cannot be opened is still there, known from its directory
 // entry: one held open without sharing (Wine lets its attributes be read
 // all the same), a paging file, which fails to open even so, an
 // app-execution alias, a reparse point that opens only as itself and that
-// the shell runs as a program, and a symbolic link that its security keeps
-// shut; the probe stands in for those three. Such a file has no identity
-// to compare.
+// the shell runs as a program, a symbolic link that its security keeps
+// shut, and a file whose security refuses even its attributes; the probe
+// stands in for those four. The paging files refuse their attributes too,
+// and only a listing of their folder shows them. Such a file has no
+// identity to compare, but its read-only attribute, its size and its time.
 TEST_F(Windows, FilesThatCannotBeOpened)
 {
     make_file(at("held.txt"), "held", 0644);
@@ -97,9 +223,20 @@ TEST_F(Windows, FilesThatCannotBeOpened)
     make_file(at("swapfile.sys"), "paged", 0644);
     make_file(at("python.exe"), "", 0644);
     make_file(at("shut"), "", 0644);
+    make_file(at("secret"), "kept", 0644);
+    make_file(at("hiberfil.sys"), "", 0444);
+    ASSERT_EQ(truncate(at("hiberfil.sys").c_str(), 5LL << 30), 0);
+    set_times(at("hiberfil.sys"), 2208988800, 0);
     check(probed({"hold:held.txt", "locked:pagefile.sys",
-                  "locked:swapfile.sys", "alias:python.exe", "link:shut"},
+                  "locked:swapfile.sys", "locked:hiberfil.sys",
+                  "alias:python.exe", "link:shut", "denied:secret"},
                  {
+                     {"e:secret", "regular, 4 bytes, opened"},
+                     {"w:secret", "yes, opened"},
+                     {"e:hiberfil.sys", "regular, 5368709120 bytes, opened"},
+                     {"w:hiberfil.sys", "no, opened"},
+                     {"t:hiberfil.sys", "2208988800, opened"},
+                     {"e:sub\\..\\pagefile.sys", "regular, 5 bytes, opened"},
                      {"e:held.txt", "regular, 4 bytes, opened"},
                      {"e:pagefile.sys", "regular, 5 bytes, opened"},
                      {"l:pagefile.sys", "regular, 5 bytes, opened"},
@@ -157,15 +294,23 @@ TEST_F(Windows, AppExecutionAliases)
     check(probed(setups, answers), probe_in(dir()));
 }
 
-// "-ef" by the whole file ID where the system gives it: on ReFS two files
-// can share the 64-bit file index, as the probe makes every file here.
-// Without the whole ID (before Windows 8) the serial number and the index
-// decide. Each "i:" row compares with the row before it.
+// "-ef" by the whole file ID where the system gives it, every byte of it:
+// on ReFS two files can share the 64-bit file index, as the probe makes
+// every file here. Without the whole ID (before Windows 8) the serial
+// number and the index, both its halves, decide; an index of 0 (the root
+// of a FAT volume) is a file's as any other. Each "i:" row compares with
+// the row before it.
 TEST_F(Windows, SameFileByTheWholeId)
 {
-    for (const char *setup : {"refs:on", "win7:on"}) {
-        SCOPED_TRACE(setup);
-        check(probed({setup},
+    for (const std::vector<std::string> &setups :
+         std::vector<std::vector<std::string>>{{"refs:on"},
+                                               {"win7:on"},
+                                               {"zero:on"},
+                                               {"high:on", "win7:on"},
+                                               {"refs:on", "idbyte:0"},
+                                               {"refs:on", "idbyte:15"}}) {
+        SCOPED_TRACE(setups[0] + " " + setups.back());
+        check(probed(setups,
                      {
                          {"e:data", "regular, 11 bytes, opened"},
                          {"i:hard", "the same, opened"},
@@ -175,6 +320,25 @@ TEST_F(Windows, SameFileByTheWholeId)
                      }),
               probe_in(dir()));
     }
+}
+
+// The executable lookup asks the volume of the name's own folder whether
+// it keeps long names: on one of short names a name with a dot in its last
+// component is tried bare only. The probe makes one folder's volume such.
+TEST_F(Windows, LookupAsksTheFoldersVolume)
+{
+    check(probed({"shortvol:sub\\"},
+                 {
+                     {"x:sub\\dotted.name", "no, opened"},
+                     {"x:dotted.name", "yes, opened"},
+                 }),
+          probe_in(dir()));
+    check(probed({"shortvol:."},
+                 {
+                     {"x:dotted.name", "no, opened"},
+                     {"x:sub\\dotted.name", "yes, opened"},
+                 }),
+          probe_in(dir()));
 }
 
 } // namespace

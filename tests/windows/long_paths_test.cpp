@@ -6,6 +6,7 @@
 
 #include "windows_fixture.h"
 
+
 namespace {
 
 // N copies of TEXT.
@@ -105,9 +106,9 @@ TEST_F(Windows, ExecutableLookupCountsBytes)
           here(in_utf8()));
 }
 
-// A "\\?\" name is used as typed at any length: a final dot or blank is
-// kept, "." and ".." are names of their own and "/" no separator, as the
-// system takes them. Other names lose a final dot, and a "\\.\" name past
+// A "\\?\" name, and a "\??\" one, is used as typed at any length: a final
+// dot or blank is kept, "." and ".." are names of their own and "/" no
+// separator, as the system takes them. Other names lose a final dot, and a "\\.\" name past
 // MAX_PATH has its full path made as a drive's has.
 TEST_F(Windows, VerbatimNamesAsTyped)
 {
@@ -130,6 +131,8 @@ TEST_F(Windows, VerbatimNamesAsTyped)
                   {{"-f", verbatim + "\\..\\" + last + "\\f"}, 1},
                   {{"-f", verbatim + "\\.\\f"}, 1},
                   {{"-f", verbatim + "/f"}, 1},
+                  {{"-f", "\\??\\" + base + "\\f"}, 0},
+                  {{"-f", "\\??\\" + base + "\\trail."}, 0},
                   {{"-f", base + "\\trail."}, 1},
                   {{"-f", base + "\\.\\f"}, 0},
                   {{"-f", device + "\\f"}, 0},
@@ -158,6 +161,69 @@ TEST_F(Windows, RelativeNamesAtMaxPath)
         rows.push_back({{"-e", name + "x"}, 1});
     }
     check(rows, here());
+}
+
+// Windows refuses a program without a long-path manifest, as verit.exe
+// is, every name not in the "\\?\" form whose full path is 260 units or
+// more; Wine refuses none, so the probe stands in for that limit, and for
+// a share, which Wine has none of. A full path of 259 units is used as it
+// is, one of 260 or more in its long form, "\\?\UNC\" for a share's.
+TEST_F(Windows, TheMaxPathLimit)
+{
+    const std::string base = windows_path(dir());
+    const std::string folder = "limit" + std::string(200 - base.size(), 'l');
+    make_dir(at(folder), 0755);
+    const std::string full_folder = base + "\\" + folder;
+    ASSERT_EQ(full_folder.size(), 206u);
+    std::vector<answer> answers;
+    for (size_t length : {259u, 260u, 261u}) {
+        // The folder's full path, "\" and the name make LENGTH units.
+        const std::string name(length - full_folder.size() - 1, 'n');
+        make_file(at(folder + "/" + name), "x", 0644);
+        const std::string relative = folder + "\\" + name;
+        const std::string absolute = full_folder + "\\" + name;
+        const std::string form = length < 260 ? "" : ", long form";
+        answers.push_back({"e:" + relative, "regular, 1 bytes, opened" + form});
+        answers.push_back({"e:" + absolute, "regular, 1 bytes, opened" + form});
+        answers.push_back({"l:" + absolute, "regular, 1 bytes, opened" + form});
+        answers.push_back({"w:" + relative, "yes, opened" + form});
+        answers.push_back({"e:" + relative + "x", "missing, opened, long form"});
+        // The share holds the folder: "\\verit-host\share\" is 19 units.
+        const std::string shared(length - 19, 's');
+        make_file(at(folder + "/" + shared), "x", 0644);
+        answers.push_back({"e:\\\\verit-host\\share\\" + shared,
+                           "regular, 1 bytes, opened" + form});
+        answers.push_back({"e://verit-host/share/" + shared,
+                           "regular, 1 bytes, opened" + form});
+    }
+    answers.push_back({"e:\\\\?\\" + full_folder, "directory, opened, long form"});
+    answers.push_back({"e:\\\\verit-host\\share", "directory, opened"});
+    answers.push_back({"e:\\\\?\\UNC\\verit-host\\share\\" + std::string(241, 's'),
+                       "regular, 1 bytes, opened, long form"});
+    check(probed({"limit:on", "share:" + folder}, answers), probe_in(dir()));
+}
+
+// A full path too long for the buffer that GetFullPathNameW writes it to
+// is refused, not taken for the full path of the name before it. The
+// probe runs in a folder of some 200 units, so that a name the command line
+// can carry has such a full path.
+TEST_F(Windows, FullPathPastTheBuffer)
+{
+    const std::string base = windows_path(dir());
+    const std::string folder = "wide" + std::string(200 - base.size(), 'w');
+    make_dir(at(folder), 0755);
+    const size_t cwd_units = base.size() + 1 + folder.size();
+    const std::string data = "e:" + windows_path(at("data"));
+    for (size_t length : {32762u, 32767u, 32773u}) {
+        SCOPED_TRACE(length);
+        std::string name;
+        while (name.size() + 1 + cwd_units < length)
+            name += name.size() % 200 == 199 ? '\\' : 'x';
+        ASSERT_EQ(cwd_units + 1 + name.size(), length);
+        check(probed({}, {{data, "regular, 11 bytes, opened"},
+                          {"e:" + name, "missing"}}),
+              probe_in(at(folder)));
+    }
 }
 
 } // namespace

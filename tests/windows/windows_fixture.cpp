@@ -11,7 +11,33 @@
 
 #include <utility>
 
+#ifndef VERIT_STATUS_PROBE
+#error "VERIT_STATUS_PROBE must name the Windows build's status probe"
+#endif
+
 std::optional<temp_folder> Windows::suite_folder;
+
+row
+probed(const std::vector<std::string> &setups,
+       const std::vector<answer> &answers)
+{
+    row r{setups, 0};
+    for (const answer &a : answers) {
+        r.args.push_back(a.query);
+        r.out += a.query + ": " + a.said + "\n";
+    }
+    return r;
+}
+
+run_options
+probe_in(const std::string &cwd)
+{
+    run_options o;
+    o.cwd = cwd;
+    o.bin = VERIT_STATUS_PROBE;
+    o.argv0 = "status_probe";
+    return o;
+}
 
 std::string
 windows_path(const std::string &path)

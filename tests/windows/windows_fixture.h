@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,19 @@
 /// The Windows name of a Unix path, through drive Z:, which is the Unix
 /// root in every prefix Wine makes.
 std::string windows_path(const std::string &path);
+
+/// A query of the status probe and the answer it prints for it.
+struct answer {
+    std::string query;
+    std::string said;
+};
+
+/// The status probe run with SETUPS, then each query: one line a query.
+row probed(const std::vector<std::string> &setups,
+           const std::vector<answer> &answers);
+
+/// The status probe's runs, in the folder CWD.
+run_options probe_in(const std::string &cwd);
 
 class Windows : public testing::Test {
   protected:
