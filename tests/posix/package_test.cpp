@@ -46,9 +46,8 @@ find_package(const std::string &prefix, const std::string &suffix)
 std::string
 package_missing(const std::string &path, const std::string &pattern)
 {
-    return ::package_missing(
-        path, pattern + " in " VERIT_PACKAGE_DIR,
-        "build it with: cmake --workflow --preset package");
+    return ::package_missing(path, pattern + " in " VERIT_PACKAGE_DIR,
+                             pack_command(VERIT_PACKAGE_DIR));
 }
 
 int
