@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -113,4 +114,12 @@ expect_crlf_text(const std::string &name, const std::string &text,
                          << first_other;
     EXPECT_EQ(wide, 0u) << "lines wider than " << width << ", first "
                         << first_wide;
+}
+
+void
+expect_no_placeholder(const std::string &text)
+{
+    std::smatch left;
+    EXPECT_FALSE(std::regex_search(text, left, std::regex("@[A-Z]+@")))
+        << "a placeholder left: " << left.str();
 }

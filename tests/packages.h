@@ -34,3 +34,6 @@ std::string pack_command(const std::string &build);
 /// of at most WIDTH columns, as a DOS or Windows console shows them.
 void expect_crlf_text(const std::string &name, const std::string &text,
                       size_t width = 0);
+
+/// Expect TEXT, written from a template, to keep none of its @NAME@.
+void expect_no_placeholder(const std::string &text);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -138,9 +137,7 @@ expect_readme_follows_the_build(const std::string &readme, size_t exe_size)
     EXPECT_NE(readme.find(" " + grouped(exe_size) + " bytes"),
               std::string::npos)
         << "VERIT.EXE has " << exe_size << " bytes";
-    std::smatch left;
-    EXPECT_FALSE(std::regex_search(readme, left, std::regex("@[A-Z]+@")))
-        << "a placeholder left: " << left.str();
+    expect_no_placeholder(readme);
 }
 
 // The .zip as users get it, once the build has packed it: VERIT.EXE, the
@@ -283,8 +280,9 @@ TEST(Dos, FreeDosPackage)
     EXPECT_TRUE(is_iso_date(values["Entered-date"])) << values["Entered-date"];
     EXPECT_NE(values["Maintained-by"].find("<" VERIT_BUG_REPORT_ADDRESS ">"),
               std::string::npos) << values["Maintained-by"];
-    if (!site.empty())
+    if (!site.empty()) {
         EXPECT_EQ(values["Primary-site"], site);
+    }
     EXPECT_EQ(values["Platforms"], "DOS");
     EXPECT_EQ(values["Copying-policy"], "ISC");
 

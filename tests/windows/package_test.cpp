@@ -48,7 +48,7 @@ TEST_F(Windows, Package)
     const bool x64 = name.find("-Windows-x86_64.zip") != std::string::npos;
     EXPECT_NE(readme.find(x64 ? "the x64 build" : "the x86 build"),
               std::string::npos);
-    EXPECT_EQ(readme.find('@'), std::string::npos) << "a placeholder left";
+    expect_no_placeholder(readme);
     const std::string licence = read_file(top + "/LICENSE.txt");
     expect_crlf_text("LICENSE.txt", licence, 79);
     std::string unix_licence = licence;
