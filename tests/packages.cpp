@@ -79,7 +79,7 @@ unpack(const std::string &path, const std::string &root)
 std::string
 pack_command(const std::string &build)
 {
-    return "pack it with: cmake --build " + build + " --target package";
+    return "cmake --build " + build + " --target package";
 }
 
 void

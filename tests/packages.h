@@ -25,7 +25,7 @@ void skip_or_require(const std::string &why);
 /// Unpack the archive PATH into the folder ROOT, with the build's cmake.
 void unpack(const std::string &path, const std::string &root);
 
-/// The command that packs the build in the folder BUILD, as a skip's
+/// The command that packs the build in the folder BUILD, for a skip's
 /// advice: the packages of that build, whatever its preset.
 std::string pack_command(const std::string &build);
 

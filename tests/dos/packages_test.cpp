@@ -42,7 +42,8 @@ std::string
 required_package(const std::string &name)
 {
     const std::string path = build_folder() + "/" + name;
-    skip_or_require(package_missing(path, path, pack_command(build_folder())));
+    skip_or_require(package_missing(
+        path, path, "pack it with: " + pack_command(build_folder())));
     return path;
 }
 
@@ -88,8 +89,9 @@ skip_without_manual()
 {
     if (!VERIT_PACKAGE_MANUAL)
         skip_or_require("the packages hold no VERIT.TXT: mandoc was not "
-                        "installed when the build was configured (Debian: "
-                        "mandoc)");
+                        "installed when the build was configured; install "
+                        "it (Debian: mandoc), then: cmake " + build_folder()
+                        + " && " + pack_command(build_folder()));
 }
 
 // TEXT with CR LF line ends.

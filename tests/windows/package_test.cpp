@@ -26,7 +26,7 @@ TEST_F(Windows, Package)
         std::string("verit-") + VERIT_PACKAGE_VERSION + "-Windows-";
     const std::string zip = newest_package(build, prefix, ".zip");
     skip_or_require(package_missing(zip, prefix + "*.zip in " + build,
-                                    pack_command(build)));
+                                    "pack it with: " + pack_command(build)));
     if (IsSkipped() || HasFatalFailure())
         return;
 
@@ -76,8 +76,9 @@ TEST_F(Windows, Package)
           o);
     if (!VERIT_PACKAGE_MANUAL)
         skip_or_require("the .zip holds no verit.html: mandoc was not "
-                        "installed when the build was configured (Debian: "
-                        "mandoc)");
+                        "installed when the build was configured; install "
+                        "it (Debian: mandoc), then: cmake " + build + " && "
+                        + pack_command(build));
 }
 
 } // namespace
