@@ -47,6 +47,8 @@ foreach(name IN LISTS files)
 endforeach()
 set(ENV{SOURCE_DATE_EPOCH} "${EPOCH}")
 string(TIMESTAMP when "%Y-%m-%d %H:%M:%S UTC" UTC)
+# A .zip keeps local times: those of UTC, whatever the packer's zone.
+set(ENV{TZ} UTC0)
 list(JOIN staged "\n" listing)
 file(WRITE "${STAGE}.list" "${listing}\n")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUT}.new"
