@@ -45,14 +45,15 @@ foreach(name IN LISTS files)
         GROUP_READ WORLD_READ)
     list(APPEND staged "${name}")
 endforeach()
+# cmake's tar gives every member SOURCE_DATE_EPOCH's time (and, unlike
+# with --mtime, no access or change time from the disk); a .zip keeps
+# local times: those of UTC, whatever the packer's zone.
 set(ENV{SOURCE_DATE_EPOCH} "${EPOCH}")
-string(TIMESTAMP when "%Y-%m-%d %H:%M:%S UTC" UTC)
-# A .zip keeps local times: those of UTC, whatever the packer's zone.
 set(ENV{TZ} UTC0)
 list(JOIN staged "\n" listing)
 file(WRITE "${STAGE}.list" "${listing}\n")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUT}.new"
-        --format=zip "--mtime=${when}" "--files-from=${STAGE}.list"
+        --format=zip "--files-from=${STAGE}.list"
     WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "could not pack the sources into ${OUT}")
