@@ -1,8 +1,9 @@
 # The DOS build (the toolchain file cmake/toolchains/dos.cmake): verit.exe,
 # a small-model MZ program for a 386 or later on the runtime in crt/dos/, and
-# verit-2.0.11-DOS.zip with it, the manual as text, the README and the
-# LICENSE, and the FreeDOS package (cmake/freedos.cmake). verit_dos_executable
-# builds the other DOS programs (the tests' launcher) the same way.
+# verit-VERSION-DOS.zip with it, the manual as text, a README for DOS users
+# and the LICENSE, and the FreeDOS package (cmake/freedos.cmake).
+# verit_dos_executable builds the other DOS programs (the tests' launcher)
+# the same way.
 # SPDX-License-Identifier: ISC
 enable_language(ASM)
 
@@ -72,32 +73,36 @@ verit_dos_program(verit)
 set_source_files_properties(src/main.cpp PROPERTIES
     COMPILE_OPTIONS -Wno-missing-declarations)
 
-# ---- The package's texts: CR LF line ends, the manual without overstrikes ----
+# ---- The package's texts: for DOS users, in CR LF, the manual as text ----
 if(NOT VERIT_MANDOC)
     message(WARNING "mandoc is not installed (Debian: mandoc): "
         "the .zip will hold no manual (VERIT.TXT), and the test of the .zip, "
         "Dos.Package, skips")
 endif()
 set(verit_dos_texts "${PROJECT_BINARY_DIR}/dos-package")
-set(verit_dos_text_script "${PROJECT_SOURCE_DIR}/cmake/dos_text.cmake")
+set(verit_package_text "${PROJECT_SOURCE_DIR}/cmake/package_text.cmake")
+# The README says how large VERIT.EXE is: written again at every link.
 add_custom_command(
     OUTPUT "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT"
-    COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/README.md"
-            "-DOUT=${verit_dos_texts}/README.TXT" -P "${verit_dos_text_script}"
+    COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/packaging/dos-readme.txt"
+            "-DOUT=${verit_dos_texts}/README.TXT"
+            "-DVERSION=${PROJECT_VERSION}" "-DEXE=$<TARGET_FILE:verit>"
+            -P "${verit_package_text}"
     COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/LICENSE"
-            "-DOUT=${verit_dos_texts}/LICENSE.TXT" -P "${verit_dos_text_script}"
-    DEPENDS README.md LICENSE "${verit_dos_text_script}" VERBATIM
-    COMMENT "Writing the README and the LICENSE with CR LF")
+            "-DOUT=${verit_dos_texts}/LICENSE.TXT" -P "${verit_package_text}"
+    DEPENDS packaging/dos-readme.txt LICENSE verit "${verit_package_text}"
+    VERBATIM
+    COMMENT "Writing the README and the LICENSE for DOS")
 set(verit_dos_package_texts
     "${verit_dos_texts}/README.TXT" "${verit_dos_texts}/LICENSE.TXT")
 if(VERIT_MANDOC)
     add_custom_command(OUTPUT "${verit_dos_texts}/VERIT.TXT"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${verit_dos_texts}"
         COMMAND sh -c "\"$0\" -Tascii \"$1\" > \"$2\"" "${VERIT_MANDOC}"
-                "${PROJECT_SOURCE_DIR}/man/verit.1" "${verit_dos_texts}/verit.ascii"
+                "${VERIT_BUILT_MAN_PAGE}" "${verit_dos_texts}/verit.ascii"
         COMMAND ${CMAKE_COMMAND} "-DIN=${verit_dos_texts}/verit.ascii"
-                "-DOUT=${verit_dos_texts}/VERIT.TXT" -P "${verit_dos_text_script}"
-        DEPENDS man/verit.1 "${verit_dos_text_script}" VERBATIM
+                "-DOUT=${verit_dos_texts}/VERIT.TXT" -P "${verit_package_text}"
+        DEPENDS "${VERIT_BUILT_MAN_PAGE}" "${verit_package_text}" VERBATIM
         COMMENT "Writing the manual as text with CR LF")
     list(APPEND verit_dos_package_texts "${verit_dos_texts}/VERIT.TXT")
 endif()

@@ -1,6 +1,7 @@
 # The FreeDOS package's record: cmake -DOUT=FILE -DVERSION=V -DSOURCE_DIR=DIR
-# -DADDRESS=A -DSITE=URL -P freedos_lsm.cmake writes APPINFO\VERIT.LSM with
-# CR LF, and only when it changes. Its date is SOURCE_DATE_EPOCH's, else the
+# -DADDRESS=A [-DSITE=URL] -P freedos_lsm.cmake writes APPINFO\VERIT.LSM
+# with CR LF, and only when it changes; without a SITE the optional
+# Primary-site field is left out. Its date is SOURCE_DATE_EPOCH's, else the
 # last commit's, else the NEWS file's: the same sources give the same record.
 # SPDX-License-Identifier: ISC
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -28,10 +29,12 @@ set(record
     "Keywords:       test, conditional, expression, batch file, errorlevel"
     "Author:         The Pellmark developers"
     "Maintained-by:  The Pellmark developers <${ADDRESS}>"
-    "Primary-site:   ${SITE}"
     "Platforms:      DOS"
     "Copying-policy: ISC"
     "End")
+if(NOT "${SITE}" STREQUAL "")
+    list(INSERT record 8 "Primary-site:   ${SITE}")
+endif()
 list(JOIN record "\r\n" text)
 file(WRITE "${OUT}.new" "${text}\r\n")
 file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)

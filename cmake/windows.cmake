@@ -1,7 +1,7 @@
 # The Windows build, cross-compiled with mingw-w64: verit.exe and "[.exe"
 # beside it, static on the system's own DLLs (msvcrt.dll and kernel32.dll),
-# installed into one folder with the README and the manual as HTML, as the
-# .zip holds them.
+# installed into one folder with a README for Windows users, the licence
+# and the manual as HTML, as the .zip holds them.
 # SPDX-License-Identifier: ISC
 target_sources(verit PRIVATE ${verit_windows_sources})
 # Windows 7's file API: file and volume information by handle. The C
@@ -30,20 +30,48 @@ add_custom_command(TARGET verit POST_BUILD VERBATIM
     COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:verit>"
             "$<TARGET_FILE_DIR:verit>/[.exe")
 
-# ---- The manual as HTML, for the .zip ----
+# ---- The .zip's texts: for Windows users, in CR LF, the manual as HTML ----
+set(verit_windows_texts "${PROJECT_BINARY_DIR}/windows-package")
+set(verit_package_text "${PROJECT_SOURCE_DIR}/cmake/package_text.cmake")
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(verit_windows_arch x64)
+else()
+    set(verit_windows_arch x86)
+endif()
+add_custom_command(
+    OUTPUT "${verit_windows_texts}/README.txt" "${verit_windows_texts}/LICENSE.txt"
+    COMMAND ${CMAKE_COMMAND}
+            "-DIN=${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt"
+            "-DOUT=${verit_windows_texts}/README.txt"
+            "-DVERSION=${PROJECT_VERSION}" "-DARCH=${verit_windows_arch}"
+            -P "${verit_package_text}"
+    COMMAND ${CMAKE_COMMAND} "-DIN=${PROJECT_SOURCE_DIR}/LICENSE"
+            "-DOUT=${verit_windows_texts}/LICENSE.txt" -P "${verit_package_text}"
+    DEPENDS packaging/windows-readme.txt LICENSE "${verit_package_text}"
+    VERBATIM
+    COMMENT "Writing the README and the LICENSE for Windows")
+set(verit_windows_package_texts
+    "${verit_windows_texts}/README.txt" "${verit_windows_texts}/LICENSE.txt")
 if(VERIT_MANDOC)
-    set(verit_manual_html "${PROJECT_BINARY_DIR}/verit.html")
+    # Cross references link to the pages of the systems they come from.
+    set(verit_manual_html "${verit_windows_texts}/verit.html")
     add_custom_command(OUTPUT "${verit_manual_html}" VERBATIM
-        COMMAND sh -c "\"$0\" -Thtml \"$1\" > \"$2\"" "${VERIT_MANDOC}"
-                "${VERIT_BUILT_MAN_PAGE}" "${verit_manual_html}"
-        DEPENDS "${VERIT_BUILT_MAN_PAGE}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${verit_windows_texts}"
+        COMMAND sh -c "\"$0\" -Thtml -Oman=\"$1\" \"$2\" > \"$3\""
+                "${VERIT_MANDOC}" "https://manpages.debian.org/%N.%S"
+                "${VERIT_BUILT_MAN_PAGE}" "${verit_manual_html}.lf"
+        COMMAND ${CMAKE_COMMAND} "-DIN=${verit_manual_html}.lf"
+                "-DOUT=${verit_manual_html}" -P "${verit_package_text}"
+        DEPENDS "${VERIT_BUILT_MAN_PAGE}" "${verit_package_text}"
         COMMENT "Writing the manual as HTML")
-    add_custom_target(verit_manual_html ALL DEPENDS "${verit_manual_html}")
+    list(APPEND verit_windows_package_texts "${verit_manual_html}")
 else()
     message(WARNING "mandoc is not installed (Debian: mandoc): "
         "the .zip will hold no manual (verit.html), and the test of the .zip, "
         "Windows.Package, skips")
 endif()
+add_custom_target(verit_windows_texts ALL
+    DEPENDS ${verit_windows_package_texts})
 
 # ---- Install rules: one folder, as Windows programs are unpacked ----
 install(TARGETS verit RUNTIME DESTINATION .)
@@ -54,9 +82,5 @@ if(VERIT_INSTALL_BRACKET)
         file(COPY_FILE "${verit_dir}/verit.exe" "${verit_dir}/[.exe")
     ]])
 endif()
-install(FILES README.md DESTINATION .)
-# Named so that a double click opens it.
-install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-if(VERIT_MANDOC)
-    install(FILES "${verit_manual_html}" DESTINATION .)
-endif()
+# Named .txt and .html so that a double click opens them.
+install(FILES ${verit_windows_package_texts} DESTINATION .)

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include "run.h"
@@ -71,4 +74,52 @@ unpack(const std::string &path, const std::string &root)
     std::string command = "cd '" + root + "' && '" VERIT_CMAKE "' -E tar xf '"
                           + path + "'";
     ASSERT_EQ(system(command.c_str()), 0) << command;
+}
+
+std::string
+pack_command(const std::string &build)
+{
+    return "cmake --build " + build + " --target package";
+}
+
+void
+expect_crlf_text(const std::string &name, const std::string &text,
+                 size_t width)
+{
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(text.empty());
+    size_t line = 1, start = 0, bare = 0, other = 0, wide = 0;
+    std::string first_other, first_wide;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = (unsigned char)text[i];
+        if (c == '\n') {
+            if (i == 0 || text[i - 1] != '\r')
+                ++bare;
+            size_t columns = i - start - (i > start && text[i - 1] == '\r');
+            if (width != 0 && columns > width && wide++ == 0)
+                first_wide = "line " + std::to_string(line) + ", "
+                             + std::to_string(columns) + " columns";
+            ++line;
+            start = i + 1;
+        } else if (width != 0 && (c < 0x20 || c > 0x7e) && c != '\r'
+                   && other++ == 0) {
+            first_other = "line " + std::to_string(line) + ", byte "
+                          + std::to_string(c);
+        }
+    }
+    EXPECT_EQ(bare, 0u) << "lines ending in LF alone";
+    EXPECT_EQ(text.substr(text.size() - std::min<size_t>(2, text.size())),
+              "\r\n") << "the last line has no CR LF";
+    EXPECT_EQ(other, 0u) << "bytes that are no printable ASCII, first at "
+                         << first_other;
+    EXPECT_EQ(wide, 0u) << "lines wider than " << width << ", first "
+                        << first_wide;
+}
+
+void
+expect_no_placeholder(const std::string &text)
+{
+    std::smatch left;
+    EXPECT_FALSE(std::regex_search(text, left, std::regex("@[A-Z]+@")))
+        << "a placeholder left: " << left.str();
 }

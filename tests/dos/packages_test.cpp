@@ -1,9 +1,11 @@
-// The two DOS packages: the .zip, and FreeDOS's with its record.
+// The two DOS packages: the .zip, and FreeDOS's with its record and its
+// sources; the texts of both as DOS shows them, saying what the build is.
 // SPDX-License-Identifier: ISC
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@
 #endif
 #ifndef VERIT_PACKAGE_MANUAL
 #error "VERIT_PACKAGE_MANUAL must say whether the .zip holds the manual"
+#endif
+#ifndef VERIT_PRIMARY_SITE
+#error "VERIT_PRIMARY_SITE must give the FreeDOS record's site, or \"\""
 #endif
 
 namespace {
@@ -38,7 +43,7 @@ required_package(const std::string &name)
 {
     const std::string path = build_folder() + "/" + name;
     skip_or_require(package_missing(
-        path, path, "pack it with: cmake --build BUILD --target package"));
+        path, path, "pack it with: " + pack_command(build_folder())));
     return path;
 }
 
@@ -84,12 +89,62 @@ skip_without_manual()
 {
     if (!VERIT_PACKAGE_MANUAL)
         skip_or_require("the packages hold no VERIT.TXT: mandoc was not "
-                        "installed when the build was configured (Debian: "
-                        "mandoc)");
+                        "installed when the build was configured; install "
+                        "it (Debian: mandoc), then: cmake " + build_folder()
+                        + " && " + pack_command(build_folder()));
+}
+
+// TEXT with CR LF line ends.
+std::string
+crlf(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// A text file as DOS's TYPE shows it cleanly on any code page: printable
+// ASCII in lines of at most 79 columns, each ended by CR LF, no overstrike.
+void
+expect_dos_text(const std::string &name, const std::string &text)
+{
+    expect_crlf_text(name, text, 79);
+}
+
+// SIZE as the texts write numbers: 11,952.
+std::string
+grouped(size_t size)
+{
+    std::string digits = std::to_string(size), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The README for DOS users names this version and VERIT.EXE's size, and
+// keeps no placeholder of its template.
+void
+expect_readme_follows_the_build(const std::string &readme, size_t exe_size)
+{
+    EXPECT_EQ(readme.rfind("verit for DOS\r\n", 0), 0u);
+    EXPECT_NE(readme.find("Version " VERIT_PACKAGE_VERSION ".\r\n"),
+              std::string::npos);
+    EXPECT_NE(readme.find(" " + grouped(exe_size) + " bytes"),
+              std::string::npos)
+        << "VERIT.EXE has " << exe_size << " bytes";
+    expect_no_placeholder(readme);
 }
 
 // The .zip as users get it, once the build has packed it: VERIT.EXE, the
-// manual, the README and the LICENSE as DOS text, and VERIT.EXE answering.
+// manual, the README for DOS users and the LICENSE as DOS text, and
+// VERIT.EXE answering.
 TEST(Dos, Package)
 {
     const std::string zip =
@@ -106,21 +161,18 @@ TEST(Dos, Package)
     EXPECT_EQ(files_below(root), expected);
     const std::string exe = read_file(root + "/VERIT.EXE");
     EXPECT_EQ(exe, read_file(verit_path()));
-    for (const std::string &text : texts) {
-        SCOPED_TRACE(text);
-        std::string t = read_file(root + "/" + text);
-        ASSERT_GT(t.size(), 100u);
-        size_t bare = 0;
-        for (size_t i = 0; i < t.size(); ++i)
-            if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r'))
-                ++bare;
-        EXPECT_EQ(bare, 0u) << "lines ending in LF alone";
-        EXPECT_EQ(t.find('\b'), std::string::npos) << "overstrikes";
-    }
-    EXPECT_EQ(read_file(root + "/README.TXT").rfind("# verit\r\n", 0), 0u);
+    for (const std::string &text : texts)
+        expect_dos_text(text, read_file(root + "/" + text));
+    expect_readme_follows_the_build(read_file(root + "/README.TXT"),
+                                    exe.size());
+    EXPECT_EQ(read_file(root + "/LICENSE.TXT"),
+              crlf(read_file(VERIT_LICENSE)));
     if (VERIT_PACKAGE_MANUAL) {
-        EXPECT_NE(read_file(root + "/VERIT.TXT").find("verit"),
-                  std::string::npos);
+        const std::string manual = read_file(root + "/VERIT.TXT");
+        EXPECT_NE(manual.find("\r\nPLATFORM NOTES\r\n"), std::string::npos);
+        EXPECT_NE(manual.find("\r\n   DOS\r\n"), std::string::npos);
+        EXPECT_NE(manual.find("Pellmark " VERIT_PACKAGE_VERSION),
+                  std::string::npos) << "the version in the footer";
     }
 
     run_options o;
@@ -164,8 +216,8 @@ is_iso_date(const std::string &text)
 }
 
 // verit.zip, the layout FreeDOS's package tools install: the record of
-// APPINFO\VERIT.LSM with this version, BIN\VERIT.EXE, and the texts in
-// DOC\VERIT.
+// APPINFO\VERIT.LSM with this version, BIN\VERIT.EXE, the texts in
+// DOC\VERIT and the sources in SOURCE\VERIT.
 TEST(Dos, FreeDosPackage)
 {
     const std::string zip = required_package("verit.zip");
@@ -178,6 +230,7 @@ TEST(Dos, FreeDosPackage)
                                          "BIN/VERIT.EXE"};
     for (const std::string &text : package_texts())
         expected.push_back("DOC/VERIT/" + text);
+    expected.push_back("SOURCE/VERIT/SOURCES.ZIP");
     EXPECT_EQ(files_below(root), expected);
     EXPECT_EQ(read_file(root + "/BIN/VERIT.EXE"), read_file(verit_path()));
     for (const std::string &text : package_texts())
@@ -185,36 +238,55 @@ TEST(Dos, FreeDosPackage)
                   read_file(build_folder() + "/dos-package/" + text))
             << text;
 
+    // The sources the program was built from, at the top of their .zip.
+    const std::string sources = root + "/sources";
+    make_folder(sources);
+    ASSERT_NO_FATAL_FAILURE(
+        unpack(root + "/SOURCE/VERIT/SOURCES.ZIP", sources));
+    std::string tree = VERIT_FREEDOS_LSM;
+    tree.erase(tree.rfind("/cmake/"));
+    for (const char *name : {"CMakeLists.txt", "LICENSE", "src/main.cpp",
+                             "crt/dos/start.S", "man/verit.1",
+                             "packaging/dos-readme.txt"})
+        EXPECT_EQ(read_file(sources + "/" + name),
+                  read_file(tree + "/" + name)) << name;
+
+    // The record's fields in their order, the primary site only where the
+    // build was given one: a placeholder would send users nowhere.
     std::vector<std::string> lines =
         record_lines(read_file(root + "/APPINFO/VERIT.LSM"));
-    const char *const fields[] = {
+    std::vector<std::string> fields = {
         "Title", "Version", "Entered-date", "Description", "Keywords",
-        "Author", "Maintained-by", "Primary-site", "Platforms",
-        "Copying-policy",
+        "Author", "Maintained-by", "Platforms", "Copying-policy",
     };
-    const size_t count = sizeof fields / sizeof fields[0];
-    ASSERT_EQ(lines.size(), count + 2);
+    const std::string site = VERIT_PRIMARY_SITE;
+    if (!site.empty())
+        fields.insert(fields.begin() + 7, "Primary-site");
+    ASSERT_EQ(lines.size(), fields.size() + 2);
     EXPECT_EQ(lines.front(), "Begin3");
     EXPECT_EQ(lines.back(), "End");
-    std::vector<std::string> values;
-    for (size_t i = 0; i < count; ++i) {
+    std::map<std::string, std::string> values;
+    for (size_t i = 0; i < fields.size(); ++i) {
         const std::string &line = lines[i + 1];
-        const std::string name = std::string(fields[i]) + ":";
+        const std::string name = fields[i] + ":";
         EXPECT_EQ(line.substr(0, name.size()), name) << line;
         size_t value = line.find_first_not_of(' ', name.size());
         EXPECT_TRUE(value != std::string::npos && value > name.size())
             << "no value after a blank: " << line;
-        values.push_back(value == std::string::npos ? ""
-                                                    : line.substr(value));
+        values[fields[i]] =
+            value == std::string::npos ? "" : line.substr(value);
         EXPECT_LE(line.size(), 80u) << line;
     }
-    EXPECT_EQ(values[0], "verit");
-    EXPECT_EQ(values[1], VERIT_PACKAGE_VERSION);
-    EXPECT_TRUE(is_iso_date(values[2])) << values[2];
-    EXPECT_NE(values[6].find("<" VERIT_BUG_REPORT_ADDRESS ">"),
-              std::string::npos) << values[6];
-    EXPECT_EQ(values[8], "DOS");
-    EXPECT_EQ(values[9], "ISC");
+    EXPECT_EQ(values["Title"], "verit");
+    EXPECT_EQ(values["Version"], VERIT_PACKAGE_VERSION);
+    EXPECT_TRUE(is_iso_date(values["Entered-date"])) << values["Entered-date"];
+    EXPECT_NE(values["Maintained-by"].find("<" VERIT_BUG_REPORT_ADDRESS ">"),
+              std::string::npos) << values["Maintained-by"];
+    if (!site.empty()) {
+        EXPECT_EQ(values["Primary-site"], site);
+    }
+    EXPECT_EQ(values["Platforms"], "DOS");
+    EXPECT_EQ(values["Copying-policy"], "ISC");
 
     run_options o;
     o.bin = root + "/BIN/VERIT.EXE";

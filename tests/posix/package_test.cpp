@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,9 +47,9 @@ find_package(const std::string &prefix, const std::string &suffix)
 std::string
 package_missing(const std::string &path, const std::string &pattern)
 {
-    return ::package_missing(
-        path, pattern + " in " VERIT_PACKAGE_DIR,
-        "build it with: cmake --workflow --preset package");
+    return ::package_missing(path, pattern + " in " VERIT_PACKAGE_DIR,
+                             "pack it with: "
+                                 + pack_command(VERIT_PACKAGE_DIR));
 }
 
 int
@@ -379,6 +380,24 @@ TEST_F(Install, TarballHoldsTheSameTree)
     std::set<std::string> dirs;
     EXPECT_EQ(tree_of(top, dirs), installed_tree());
     uninstall(top);
+}
+
+// The documents' commands name the packages this build makes: a version
+// left behind would send a reader to a file that is not there.
+TEST(Documents, NameThePackagesOfThisVersion)
+{
+    std::string source = VERIT_MAN_PAGE;
+    source.erase(source.rfind("/man/"));
+    const std::regex package("verit[-_]([0-9]+\\.[0-9]+\\.[0-9]+)[-_]");
+    size_t named = 0;
+    for (const char *document : {"README.md", "BUILDING.md", "HACKING.md"}) {
+        const std::string text = read_file(source + "/" + document);
+        for (std::sregex_iterator i(text.begin(), text.end(), package), end;
+             i != end; ++i, ++named)
+            EXPECT_EQ((*i)[1].str(), VERIT_PACKAGE_VERSION)
+                << document << ": " << i->str();
+    }
+    EXPECT_GT(named, 5u);
 }
 
 }  // namespace
