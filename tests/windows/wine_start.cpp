@@ -5,13 +5,16 @@
 #include "wine_start.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <sched.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -26,6 +29,9 @@
 #endif
 #ifndef VERIT_TEST_WINEPREFIX
 #error "VERIT_TEST_WINEPREFIX must name the prefix the build makes"
+#endif
+#ifndef VERIT_TEST_WINESERVER
+#error "VERIT_TEST_WINESERVER must name Wine's server"
 #endif
 #ifndef VERIT_TEST_WINE_SLOTS
 #error "VERIT_TEST_WINE_SLOTS must name the folder of the further prefixes"
@@ -199,7 +205,44 @@ claim_prefix()
                      : pooled_prefix(slot);
 }
 
-// The launcher's environment with this process's prefix in it.
+// Seconds the prefix's wineserver stays after its last program: past the
+// gaps between one test process and the next, which would else start it
+// anew, with Wine's services, at half a second or more each time.
+constexpr const char *server_stays = "30";
+
+// Start the wineserver of the environment ENV to stay so, unless one runs
+// there already (which then says so, to nobody).
+void
+keep_server(const std::vector<std::string> &env)
+{
+    std::string server = VERIT_TEST_WINESERVER;
+    if (server.find('/') == std::string::npos)
+        server = find_on_path(server);
+    std::vector<std::string> words = {server, "-p", server_stays};
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    for (int fd = 0; fd < 3; ++fd)
+        posix_spawn_file_actions_addopen(&fa, fd, "/dev/null", O_RDWR, 0);
+    pid_t pid;
+    if (!server.empty()
+        && posix_spawn(&pid, server.c_str(), &fa, nullptr, argv.data(),
+                       envp.data())
+               == 0)
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+            ;
+    posix_spawn_file_actions_destroy(&fa);
+}
+
+// The launcher's environment with this process's prefix in it, and its
+// server started.
 void
 use_own_prefix()
 {
@@ -209,6 +252,7 @@ use_own_prefix()
             env.push_back(e);
     env.push_back("WINEPREFIX=" + wine_prefix());
     use_launcher_environment(env);
+    keep_server(env);
 }
 
 run_result
