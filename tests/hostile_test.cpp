@@ -90,6 +90,8 @@ TEST_P(EveryByteUnary, AsOperand)
     temp_folder dir("hostile");
     run_options o;
     o.cwd = dir.path();
+    // No answer here is checked for the name verit was started under.
+    o.any_name = true;
     std::vector<row> rows;
     for (int b = 1; b <= 0xff; ++b) {
         const std::vector<std::string> args = {op, byte_text(b)};

@@ -23,14 +23,18 @@ shown_run(const std::vector<std::string> &args, const run_options &o)
 void
 check(const row &r, const run_options &base, const row_runner &how)
 {
-    const run_options &o = r.options ? *r.options : base;
+    run_options o = r.options ? *r.options : base;
+    // Only a diagnostic names the program, and it names it as it was
+    // started: any name of the row's form will do.
+    o.any_name = o.any_name || r.out.empty();
     SCOPED_TRACE(shown_run(r.args, o)
                  + (r.label.empty() ? "" : " (" + r.label + ")"));
     run_result got = how(r.args, o);
+    const std::string &name = got.name.empty() ? o.argv0 : got.name;
     EXPECT_EQ(got.signal, 0);
     EXPECT_EQ(got.status, r.status);
     EXPECT_EQ(got.out, r.out);
-    EXPECT_EQ(got.err, r.err.empty() ? "" : o.argv0 + ": " + r.err);
+    EXPECT_EQ(got.err, r.err.empty() ? "" : name + ": " + r.err);
 }
 
 row

@@ -74,12 +74,24 @@ under_launcher()
     return !launcher_words().empty() || room_runner != nullptr;
 }
 
+static std::vector<std::string> &
+launcher_environment_words()
+{
+    static std::vector<std::string> words = split_words(
+        setting("VERIT_TEST_LAUNCHER_ENV", VERIT_TEST_LAUNCHER_ENV_BUILT));
+    return words;
+}
+
 const std::vector<std::string> &
 launcher_environment()
 {
-    static const std::vector<std::string> words = split_words(
-        setting("VERIT_TEST_LAUNCHER_ENV", VERIT_TEST_LAUNCHER_ENV_BUILT));
-    return words;
+    return launcher_environment_words();
+}
+
+void
+use_launcher_environment(const std::vector<std::string> &words)
+{
+    launcher_environment_words() = words;
 }
 
 // The launcher's first word as a path: the test's own PATH finds a bare
@@ -130,15 +142,21 @@ struct arg_file {
 
 // The program to start and its whole argument vector: the binary itself,
 // or the launcher followed by what it needs to start the binary.
+static const std::vector<std::string> &
+launcher_of(const run_options &o)
+{
+    return o.launcher.empty() ? launcher_words() : o.launcher;
+}
+
 static std::vector<std::string>
 command_line(const std::string &argv0, const std::vector<std::string> &args,
-             const std::string &bin, bool direct, std::string *program,
-             std::unique_ptr<arg_file> *file)
+             const std::string &bin, const run_options &o,
+             std::string *program, std::unique_ptr<arg_file> *file)
 {
     std::vector<std::string> words;
-    if (!direct && !launcher_words().empty()) {
+    if (!o.on_host && !launcher_of(o).empty()) {
         bool has_bin = false;
-        for (std::string w : launcher_words()) {
+        for (std::string w : launcher_of(o)) {
             has_bin = has_bin || w.find("{bin}") != std::string::npos;
             if (w.find("{argfile}") != std::string::npos) {
                 *file = std::make_unique<arg_file>(argv0, args);
@@ -163,7 +181,7 @@ command_line(const std::string &argv0, const std::vector<std::string> &args,
 static std::vector<std::string>
 environment_of(const run_options &o)
 {
-    if (o.on_host || launcher_words().empty())
+    if (o.on_host || launcher_of(o).empty())
         return o.env;
     std::vector<std::string> env;
     for (const std::string &e : o.env) {
@@ -304,8 +322,8 @@ run_here(const std::vector<std::string> &args, const run_options &o)
     std::string program;
     std::unique_ptr<arg_file> file;
     std::vector<std::string> words =
-        command_line(o.argv0, args, o.bin.empty() ? verit_path() : o.bin,
-                     o.on_host, &program, &file);
+        command_line(o.argv0, args, o.bin.empty() ? verit_path() : o.bin, o,
+                     &program, &file);
     std::vector<char *> argv;
     for (std::string &w : words)
         argv.push_back(w.data());
@@ -382,6 +400,7 @@ run_here(const std::vector<std::string> &args, const run_options &o)
     close(null_fd);
 
     run_result r;
+    r.name = o.argv0;
     int ws = 0;
     if (!wait_bounded(pid, &ws)) {
         // The rest of the test would only wait as long again: end it here,

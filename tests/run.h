@@ -28,6 +28,13 @@ struct run_options {
     bool on_host = false;  // start bin here, directly, whatever the target
     // Keep the CR LF line ends of a text-mode target as it wrote them.
     bool keep_line_ends = false;
+    // Words that start the binary in place of the launcher's, as
+    // launcher_words() reads them; "{name}" is then left to the words.
+    std::vector<std::string> launcher;
+    // The run's answer may name the program by whatever name of its form
+    // (the ordinary one, or the bracket one for "[") a cheaper start gives
+    // it; run_result::name says which.
+    bool any_name = false;
 };
 
 struct run_result {
@@ -35,6 +42,7 @@ struct run_result {
     int signal = 0;   // the signal that ended it, else 0
     std::string out;
     std::string err;
+    std::string name;  // element 0 the binary got, where the runner knows it
 };
 
 /// Path of the binary under test.
@@ -59,6 +67,9 @@ constexpr const char *stack_limit_unjudged =
 /// NAME=VALUE words that a launcher needs in every run's environment, from
 /// VERIT_TEST_LAUNCHER_ENV, else from the build; they replace a case's own.
 const std::vector<std::string> &launcher_environment();
+/// Replace them for the runs from now on (a room that gives each test
+/// process an emulator state of its own).
+void use_launcher_environment(const std::vector<std::string> &words);
 
 /// Start the binary under test with ARGS: by the room's runner when it has
 /// one, else as run_here() does.
