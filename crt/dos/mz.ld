@@ -11,11 +11,10 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 /* The stack's share of the data segment, below its top: the deepest use
-   measured over the DOS test suite's runs is 5,016 bytes, for the
-   diagnostic of "a -nt -l b -o x" (its 4 KiB line buffer and the calls
-   that fill it, from within the grammar), and interrupts want some room
-   besides: the DOS tests keep 1 KiB of the share free in every run. The
-   rest goes to the arguments. */
+   (Dos.StackStaysInItsShare prints it) is a diagnostic's 4 KiB line buffer
+   and the calls that fill it, from within the grammar, and interrupts want
+   some room besides: the DOS tests keep 1 KiB of the share free in every
+   run. The rest goes to the arguments. */
 STACK_SIZE = 0x1800;
 STACK_TOP = 0xFFF0;
 
