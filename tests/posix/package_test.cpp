@@ -381,4 +381,31 @@ TEST_F(Install, TarballHoldsTheSameTree)
     uninstall(top);
 }
 
+// Whoever packs the tarball, its members name no builder: user and group
+// 0, without names, so that it is the same bytes for everyone.
+TEST_F(Install, TarballNamesNoBuilder)
+{
+    const std::string name = std::string("verit-") + VERIT_PACKAGE_VERSION
+                             + "-";
+    std::string tarball = find_package(name, ".tar.gz");
+    skip_or_require(package_missing(tarball, name + "*.tar.gz"));
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    int status = 0;
+    std::string out = command_output("tar -tvzf '" + tarball + "' 2>&1",
+                                     status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    int members = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string mode, owner;
+        fields >> mode >> owner;
+        EXPECT_EQ(owner, "0/0") << line;
+        ++members;
+    }
+    EXPECT_GT(members, 0) << out;
+}
+
 }  // namespace
