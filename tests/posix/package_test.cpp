@@ -363,14 +363,23 @@ TEST_F(Install, ManOpensBothPages)
     }
 }
 
-// Unpacked anywhere, the tarball is the tree cmake --install gives, and
-// its uninstall script works there.
-TEST_F(Install, TarballHoldsTheSameTree)
+// The newest tarball of this version; without one the running test is
+// skipped (or fails where CI asks for the packages).
+std::string
+tarball_to_test()
 {
     const std::string name = std::string("verit-") + VERIT_PACKAGE_VERSION
                              + "-";
     std::string tarball = find_package(name, ".tar.gz");
     skip_or_require(package_missing(tarball, name + "*.tar.gz"));
+    return tarball;
+}
+
+// Unpacked anywhere, the tarball is the tree cmake --install gives, and
+// its uninstall script works there.
+TEST_F(Install, TarballHoldsTheSameTree)
+{
+    std::string tarball = tarball_to_test();
     if (IsSkipped() || HasFatalFailure())
         return;
     ASSERT_NO_FATAL_FAILURE(unpack(tarball, root.path()));
@@ -385,10 +394,7 @@ TEST_F(Install, TarballHoldsTheSameTree)
 // 0, without names, so that it is the same bytes for everyone.
 TEST_F(Install, TarballNamesNoBuilder)
 {
-    const std::string name = std::string("verit-") + VERIT_PACKAGE_VERSION
-                             + "-";
-    std::string tarball = find_package(name, ".tar.gz");
-    skip_or_require(package_missing(tarball, name + "*.tar.gz"));
+    std::string tarball = tarball_to_test();
     if (IsSkipped() || HasFatalFailure())
         return;
     int status = 0;
