@@ -48,10 +48,14 @@ if(VERIT_SANITIZE)
 endif()
 
 # Debian's layout (compressed pages and changelog, copyright, overrides) is
-# added to the staged tree of the .deb only; the other trees stay as installed.
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake")
-# And its archive's members get the same modes whatever the umask.
-set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb_modes.cmake")
+# added to the staged tree of the .deb only; the other trees stay as installed,
+# but for their folders' modes, which are made the same whatever the umask.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/tree_modes.cmake")
+# And its archive's members get the same modes whatever the umask; those of
+# the .tar.gz and .zip files the same owner whoever packs.
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb_modes.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/archive_ids.cmake")
 set(CPACK_VERIT_PACKAGING_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(CPACK_VERIT_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_VERIT_MANDIR "${CMAKE_INSTALL_MANDIR}")

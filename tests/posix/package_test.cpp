@@ -364,14 +364,23 @@ TEST_F(Install, ManOpensBothPages)
     }
 }
 
-// Unpacked anywhere, the tarball is the tree cmake --install gives, and
-// its uninstall script works there.
-TEST_F(Install, TarballHoldsTheSameTree)
+// The newest tarball of this version; without one the running test is
+// skipped (or fails where CI asks for the packages).
+std::string
+tarball_to_test()
 {
     const std::string name = std::string("verit-") + VERIT_PACKAGE_VERSION
                              + "-";
     std::string tarball = find_package(name, ".tar.gz");
     skip_or_require(package_missing(tarball, name + "*.tar.gz"));
+    return tarball;
+}
+
+// Unpacked anywhere, the tarball is the tree cmake --install gives, and
+// its uninstall script works there.
+TEST_F(Install, TarballHoldsTheSameTree)
+{
+    std::string tarball = tarball_to_test();
     if (IsSkipped() || HasFatalFailure())
         return;
     ASSERT_NO_FATAL_FAILURE(unpack(tarball, root.path()));
@@ -398,6 +407,30 @@ TEST(Documents, NameThePackagesOfThisVersion)
                 << document << ": " << i->str();
     }
     EXPECT_GT(named, 5u);
+}
+
+// Whoever packs the tarball, its members name no builder: user and group
+// 0, without names, so that it is the same bytes for everyone.
+TEST_F(Install, TarballNamesNoBuilder)
+{
+    std::string tarball = tarball_to_test();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    int status = 0;
+    std::string out = command_output("tar -tvzf '" + tarball + "' 2>&1",
+                                     status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    int members = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string mode, owner;
+        fields >> mode >> owner;
+        EXPECT_EQ(owner, "0/0") << line;
+        ++members;
+    }
+    EXPECT_GT(members, 0) << out;
 }
 
 }  // namespace
