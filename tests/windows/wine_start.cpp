@@ -12,6 +12,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -171,16 +172,20 @@ pooled_prefix(int slot)
 }
 
 // A slot of the pool for this process, held by a lock until it ends: a
-// free one, else one to wait for. There are as many as processors to run
-// on, so that parallel test processes do not queue at one wineserver.
+// free one, else one to wait for. There are twice as many as processors to
+// run on (or VERIT_TEST_WINE_POOL): a run waits on its wineserver much of
+// its time, and parallel test processes must not queue at one server.
 std::string
 claim_prefix()
 {
     const std::string slots = VERIT_TEST_WINE_SLOTS;
     make_folder(slots);
     cpu_set_t set;
-    int count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                            : 1;
+    int count = sched_getaffinity(0, sizeof set, &set) == 0
+                    ? 2 * CPU_COUNT(&set)
+                    : 1;
+    if (const char *pool = getenv("VERIT_TEST_WINE_POOL"))
+        count = atoi(pool);
     if (count < 1)
         count = 1;
     auto lock = [&slots](int slot, int how) {
