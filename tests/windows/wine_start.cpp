@@ -206,8 +206,13 @@ claim_prefix()
         if (!lock(slot, LOCK_EX))
             throw std::runtime_error("cannot lock a Wine prefix");
     }
-    return slot == 0 ? std::string(VERIT_TEST_WINEPREFIX)
-                     : pooled_prefix(slot);
+    // Without a registry to copy (a prefix Wine has not finished), the
+    // build's prefix serves.
+    if (slot == 0
+        || read_file(std::string(VERIT_TEST_WINEPREFIX) + "/system.reg")
+               .empty())
+        return VERIT_TEST_WINEPREFIX;
+    return pooled_prefix(slot);
 }
 
 // Seconds the prefix's wineserver stays after its last program: past the
