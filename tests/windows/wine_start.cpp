@@ -12,6 +12,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -171,16 +172,20 @@ pooled_prefix(int slot)
 }
 
 // A slot of the pool for this process, held by a lock until it ends: a
-// free one, else one to wait for. There are as many as processors to run
-// on, so that parallel test processes do not queue at one wineserver.
+// free one, else one to wait for. There are twice as many as processors to
+// run on (or VERIT_TEST_WINE_POOL): a run waits on its wineserver much of
+// its time, and parallel test processes must not queue at one server.
 std::string
 claim_prefix()
 {
     const std::string slots = VERIT_TEST_WINE_SLOTS;
     make_folder(slots);
     cpu_set_t set;
-    int count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                            : 1;
+    int count = sched_getaffinity(0, sizeof set, &set) == 0
+                    ? 2 * CPU_COUNT(&set)
+                    : 1;
+    if (const char *pool = getenv("VERIT_TEST_WINE_POOL"))
+        count = atoi(pool);
     if (count < 1)
         count = 1;
     auto lock = [&slots](int slot, int how) {
@@ -201,24 +206,29 @@ claim_prefix()
         if (!lock(slot, LOCK_EX))
             throw std::runtime_error("cannot lock a Wine prefix");
     }
-    return slot == 0 ? std::string(VERIT_TEST_WINEPREFIX)
-                     : pooled_prefix(slot);
+    // Without a registry to copy (a prefix Wine has not finished), the
+    // build's prefix serves.
+    if (slot == 0
+        || read_file(std::string(VERIT_TEST_WINEPREFIX) + "/system.reg")
+               .empty())
+        return VERIT_TEST_WINEPREFIX;
+    return pooled_prefix(slot);
 }
 
 // Seconds the prefix's wineserver stays after its last program: past the
 // gaps between one test process and the next, which would else start it
 // anew, with Wine's services, at half a second or more each time.
-constexpr const char *server_stays = "30";
+constexpr const char *server_stays = "-p30";
 
-// Start the wineserver of the environment ENV to stay so, unless one runs
-// there already (which then says so, to nobody).
-void
-keep_server(const std::vector<std::string> &env)
+// PROGRAM with ARGS in the environment ENV, its standard streams on
+// /dev/null; its exit status, or -1.
+int
+spawn_quietly(const std::string &program,
+              const std::vector<std::string> &args,
+              const std::vector<std::string> &env)
 {
-    std::string server = VERIT_TEST_WINESERVER;
-    if (server.find('/') == std::string::npos)
-        server = find_on_path(server);
-    std::vector<std::string> words = {server, "-p", server_stays};
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &w : words)
         argv.push_back(w.data());
@@ -232,13 +242,29 @@ keep_server(const std::vector<std::string> &env)
     for (int fd = 0; fd < 3; ++fd)
         posix_spawn_file_actions_addopen(&fa, fd, "/dev/null", O_RDWR, 0);
     pid_t pid;
-    if (!server.empty()
-        && posix_spawn(&pid, server.c_str(), &fa, nullptr, argv.data(),
-                       envp.data())
-               == 0)
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+    int status = -1;
+    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(),
+                    envp.data())
+        == 0)
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
             ;
     posix_spawn_file_actions_destroy(&fa);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Start the wineserver of the environment ENV to stay so, unless one runs
+// there already (which exits with 2). A server started here gets its
+// first program at once, with no stream of the tests': Wine's services,
+// which that program starts and which live as long as the server, hold
+// none open (ctest would wait for a stream of its own to close).
+void
+keep_server(const std::vector<std::string> &env)
+{
+    std::string server = VERIT_TEST_WINESERVER;
+    if (server.find('/') == std::string::npos)
+        server = find_on_path(server);
+    if (!server.empty() && spawn_quietly(server, {server_stays}, env) == 0)
+        spawn_quietly(VERIT_TEST_WINE, {absolute(verit_path())}, env);
 }
 
 // The launcher's environment with this process's prefix in it, and its
