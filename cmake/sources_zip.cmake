@@ -58,5 +58,19 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUT}.new"
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "could not pack the sources into ${OUT}")
 endif()
+# Its entries record no packer's ids, as the packages' own do not. That
+# takes some seconds, so it is done only when the packed bytes changed
+# since the last build (OUT.raw keeps them as packed).
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+    "${OUT}.new" "${OUT}.raw" RESULT_VARIABLE changed
+    OUTPUT_QUIET ERROR_QUIET)
+if(NOT changed AND EXISTS "${OUT}")
+    file(REMOVE "${OUT}.new")
+    return()
+endif()
+file(COPY_FILE "${OUT}.new" "${OUT}.raw")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILES "${OUT}.new")
+include("${CMAKE_CURRENT_LIST_DIR}/../packaging/archive_ids.cmake")
 file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.new")

@@ -1,6 +1,6 @@
-# Run by cpack after each .tar.gz and .zip: their members record the user
-# and group of whoever packs (a tar header's ids and names, a .zip entry's
-# Unix extra field of ids). They are set to 0, the names left empty, as a
+# Run by cpack after each .tar.gz and .zip, and on the FreeDOS package's
+# sources: their members record the user and group of whoever packs (a tar
+# header's ids and names, a .zip entry's Unix extra field of ids). They are set to 0, the names left empty, as a
 # build by root would have them, so that the same tree packs to the same
 # bytes for everyone.
 # SPDX-License-Identifier: ISC
