@@ -14,7 +14,9 @@ root=$(cd "$here/../.." && pwd)
 build=${FUZZ_BUILD:-"$root/build/fuzz"}
 out=${2:-"$root/build/fuzz-out"}
 
-# The instrumented build lives apart from every preset's build.
+# The instrumented build lives apart from every preset's build, made by
+# the presets' generator unless the caller names another.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=afl-clang-fast++ >/dev/null
 cmake --build "$build" >/dev/null
 rm -rf "$out"
