@@ -108,14 +108,22 @@ is_there_unopened(DWORD error)
 }
 
 // The reparse points that are no link to another file, by their tags:
-// WSL's special files and AF_UNIX sockets. (Newer than the headers some
-// toolchains have.)
-static constexpr DWORD tag_af_unix = 0x80000023;
+// WSL's special files and AF_UNIX sockets, each a kind of file of its own,
+// and the app-execution alias, a program the shell runs by its name. Each
+// opens only as itself. (Newer than the headers some toolchains have.)
 static constexpr DWORD tag_lx_symlink = 0xa000001d;
-static constexpr DWORD tag_lx_fifo = 0x80000024;
-static constexpr DWORD tag_lx_chr = 0x80000025;
-static constexpr DWORD tag_lx_blk = 0x80000026;
 static constexpr DWORD tag_app_exec_link = 0x8000001b;
+struct tag_kind {
+    DWORD tag;
+    file_kind kind;
+};
+static constexpr tag_kind own_kinds[] = {
+    {0x80000023, file_kind::socket},  // AF_UNIX
+    {tag_lx_symlink, file_kind::symlink},
+    {0x80000024, file_kind::fifo},  // LX_FIFO
+    {0x80000025, file_kind::char_device},  // LX_CHR
+    {0x80000026, file_kind::block_device},  // LX_BLK
+};
 
 // A file known from its directory entry alone has this in place of its
 // volume's serial number, which has 32 bits: no identity to compare.
@@ -126,33 +134,25 @@ static constexpr uint64_t entry_only = (uint64_t)1 << 32;
 static file_kind
 tagged_kind(DWORD tag, DWORD attributes)
 {
-    switch (tag) {
-    case IO_REPARSE_TAG_SYMLINK:
-    case tag_lx_symlink:
+    if (tag == IO_REPARSE_TAG_SYMLINK)
         return file_kind::symlink;
-    case tag_af_unix:
-        return file_kind::socket;
-    case tag_lx_fifo:
-        return file_kind::fifo;
-    case tag_lx_chr:
-        return file_kind::char_device;
-    case tag_lx_blk:
-        return file_kind::block_device;
-    default:
-        return attributes & FILE_ATTRIBUTE_DIRECTORY ? file_kind::directory
-                                                     : file_kind::regular;
-    }
+    for (const tag_kind &own : own_kinds)
+        if (own.tag == tag)
+            return own.kind;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? file_kind::directory
+                                                 : file_kind::regular;
 }
 
-// Whether the system opens no file behind a reparse point of TAG: an
-// app-execution alias, a program the shell runs by its name, and WSL's
-// and AF_UNIX's files open only as themselves.
+// Whether the system opens no file behind a reparse point of TAG.
 static int
 opens_only_as_itself(DWORD tag)
 {
-    return tag == tag_app_exec_link || tag == tag_af_unix
-           || tag == tag_lx_symlink || tag == tag_lx_fifo
-           || tag == tag_lx_chr || tag == tag_lx_blk;
+    if (tag == tag_app_exec_link)
+        return 1;
+    for (const tag_kind &own : own_kinds)
+        if (own.tag == tag)
+            return 1;
+    return 0;
 }
 
 // PATH's directory entry, in ENTRY, with the reparse tag in dwReserved0
