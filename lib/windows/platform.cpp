@@ -129,6 +129,16 @@ static constexpr tag_kind own_kinds[] = {
 // volume's serial number, which has 32 bits: no identity to compare.
 static constexpr uint64_t entry_only = (uint64_t)1 << 32;
 
+// The entry of TAG in own_kinds, or null.
+static const tag_kind *
+own_kind(DWORD tag)
+{
+    for (size_t i = 0; i < sizeof own_kinds / sizeof own_kinds[0]; ++i)
+        if (own_kinds[i].tag == tag)
+            return &own_kinds[i];
+    return nullptr;
+}
+
 // The kind of a reparse point of TAG whose attributes are ATTRIBUTES, as
 // itself; that of a symbolic link is resolved by the caller.
 static file_kind
@@ -136,9 +146,8 @@ tagged_kind(DWORD tag, DWORD attributes)
 {
     if (tag == IO_REPARSE_TAG_SYMLINK)
         return file_kind::symlink;
-    for (const tag_kind &own : own_kinds)
-        if (own.tag == tag)
-            return own.kind;
+    if (const tag_kind *own = own_kind(tag))
+        return own->kind;
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? file_kind::directory
                                                  : file_kind::regular;
 }
@@ -147,12 +156,7 @@ tagged_kind(DWORD tag, DWORD attributes)
 static int
 opens_only_as_itself(DWORD tag)
 {
-    if (tag == tag_app_exec_link)
-        return 1;
-    for (const tag_kind &own : own_kinds)
-        if (own.tag == tag)
-            return 1;
-    return 0;
+    return tag == tag_app_exec_link || own_kind(tag) != nullptr;
 }
 
 // PATH's directory entry, in ENTRY, with the reparse tag in dwReserved0
